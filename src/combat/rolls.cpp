@@ -1,0 +1,29 @@
+// Rolls drawn from dexterity, damage from strength.
+#include "combat/rolls.hpp"
+
+#include "console/console.hpp"
+#include "model/character.hpp"
+#include "model/dice.hpp"
+
+#include <string>
+
+namespace goblins {
+
+std::int32_t defenceRoll(const Character& defender, Dice& dice) {
+    const std::int32_t dex = defender.getDex();
+    const std::int32_t remainder = dice.draw() % dex;
+    // Computed in double and truncated: dexterity 13 adds 2.6, so 2 to 14.
+    return static_cast<std::int32_t>(remainder + dex * 0.2);
+}
+
+std::int32_t attackRoll(const Character& attacker, std::int32_t defence, Dice& dice, Console& out) {
+    const std::int32_t roll = dice.draw() % attacker.getDex();
+    out.write("(" + std::to_string(roll) + " vs " + std::to_string(defence) + " ) :: ");
+    if (roll < defence) {
+        return 0;
+    }
+    // The constant 1.0 makes every hit do at least 1 damage.
+    return static_cast<std::int32_t>((dice.draw() % 20) + attacker.getStr() * 0.5 + 1.0);
+}
+
+} // namespace goblins

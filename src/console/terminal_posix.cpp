@@ -1,0 +1,270 @@
+// The POSIX platform: a terminal in key mode for the whole run, or plain
+// streams when standard input is not a terminal; clock-seeded dice; a sleep.
+#include "console/input.hpp"
+#include "console/keys.hpp"
+#include "console/platform.hpp"
+#include "console/stream_console.hpp"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <random>
+#include <thread>
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace goblins {
+
+namespace {
+
+// ---- Terminal modes ---------------------------------------------------------
+
+constexpr int terminalFd = STDIN_FILENO;
+constexpr unsigned char escapeByte = 27;
+// Bytes of a cursor key arrive together; a lone Esc has nothing after it.
+constexpr int escapeSequenceWaitMs = 50;
+
+// Signal handlers can reach only static storage, so the saved settings live here.
+struct TerminalModes {
+    termios original{};
+    termios keyMode{};
+    volatile std::sig_atomic_t saved = 0;
+    volatile std::sig_atomic_t inKeyMode = 0;
+};
+TerminalModes modes;
+
+// tcsetattr is async-signal-safe, so these may run inside a handler.
+void applyOriginalMode() {
+    if (modes.saved != 0) {
+        tcsetattr(terminalFd, TCSANOW, &modes.original);
+    }
+}
+
+void applyKeyMode() {
+    if (modes.saved != 0 && modes.inKeyMode != 0) {
+        tcsetattr(terminalFd, TCSANOW, &modes.keyMode);
+    }
+}
+
+termios makeKeyMode(const termios& original) {
+    termios keys = original;
+    // No echo, and every byte at once instead of whole edited lines.
+    keys.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    // Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+V arrive as keys, not as signals or quoting.
+    keys.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
+    // Ctrl+S and Ctrl+Q arrive as keys; Enter arrives as carriage return.
+    keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
+    // Output processing stays on so that "\n" still starts a fresh line.
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    return keys;
+}
+
+// ---- Signals ----------------------------------------------------------------
+
+constexpr int terminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+
+void onTerminatingSignal(int signalNumber) {
+    applyOriginalMode();
+    // SA_RESETHAND put the default action back; the signal stays blocked
+    // until this returns and is then delivered again, so the exit tells it.
+    raise(signalNumber);
+}
+
+void onStopSignal(int signalNumber);
+
+void installStopHandler() {
+    struct sigaction action {};
+    action.sa_handler = onStopSignal;
+    sigfillset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &action, nullptr);
+}
+
+void onStopSignal(int signalNumber) {
+    const int savedErrno = errno;
+    applyOriginalMode();
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(signalNumber, &stop, nullptr);
+    sigset_t stopOnly;
+    sigemptyset(&stopOnly);
+    sigaddset(&stopOnly, signalNumber);
+    raise(signalNumber);
+    // The process stops here, and carries on once continued.
+    sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
+    installStopHandler();
+    applyKeyMode();
+    errno = savedErrno;
+}
+
+bool isIgnored(int signalNumber) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    return current.sa_handler == SIG_IGN;
+}
+
+void installSignalHandlers() {
+    for (const int signalNumber : terminatingSignals) {
+        if (isIgnored(signalNumber)) {
+            continue;
+        }
+        struct sigaction action {};
+        action.sa_handler = onTerminatingSignal;
+        // A second signal waits until the first has restored the terminal.
+        sigfillset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND;
+        sigaction(signalNumber, &action, nullptr);
+    }
+    if (!isIgnored(SIGTSTP)) {
+        installStopHandler();
+    }
+}
+
+// ---- Key reads ---------------------------------------------------------------
+
+bool waitForInput(int timeoutMs) {
+    pollfd request{terminalFd, POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&request, 1, timeoutMs);
+        if (ready >= 0) {
+            return ready > 0;
+        }
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+}
+
+// One byte from the terminal itself, never from the buffered typed input.
+std::optional<unsigned char> readTerminalByte() {
+    for (;;) {
+        unsigned char byte = 0;
+        const ssize_t count = read(terminalFd, &byte, 1);
+        if (count == 1) {
+            return byte;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        return std::nullopt;
+    }
+}
+
+// While in scope, the terminal has the settings found at start: echo, line editing.
+class LineMode {
+public:
+    LineMode() {
+        modes.inKeyMode = 0;
+        applyOriginalMode();
+    }
+    ~LineMode() {
+        modes.inKeyMode = 1;
+        applyKeyMode();
+    }
+    LineMode(const LineMode&) = delete;
+    LineMode& operator=(const LineMode&) = delete;
+};
+
+class TerminalConsole final : public Console {
+public:
+    TerminalConsole() : lines_(std::cin, std::cout) {
+        if (tcgetattr(terminalFd, &modes.original) != 0) {
+            return;
+        }
+        modes.keyMode = makeKeyMode(modes.original);
+        modes.saved = 1;
+        modes.inKeyMode = 1;
+        installSignalHandlers();
+        applyKeyMode();
+    }
+
+    ~TerminalConsole() override {
+        flush();
+        modes.inKeyMode = 0;
+        applyOriginalMode();
+        modes.saved = 0;
+    }
+
+    TerminalConsole(const TerminalConsole&) = delete;
+    TerminalConsole& operator=(const TerminalConsole&) = delete;
+
+    Key readKey() override {
+        flush();
+        const auto byte = readTerminalByte();
+        if (!byte) {
+            return endOfInput;
+        }
+        if (*byte != escapeByte) {
+            return *byte;
+        }
+        return decodeEscape([]() -> std::optional<unsigned char> {
+            if (!waitForInput(escapeSequenceWaitMs)) {
+                return std::nullopt;
+            }
+            return readTerminalByte();
+        });
+    }
+
+    void readLine(std::string& text) override {
+        flush();
+        const LineMode lineMode;
+        lines_.readLine(text);
+    }
+
+    bool readNumber(std::int32_t& value) override {
+        flush();
+        const LineMode lineMode;
+        return lines_.readNumber(value);
+    }
+
+    void skipChar() override { lines_.skipChar(); }
+    void write(std::string_view text) override { lines_.write(text); }
+    void flush() override { lines_.flush(); }
+
+private:
+    StreamConsole lines_;
+};
+
+// ---- Dice and pause ------------------------------------------------------------
+
+class ClockSeededDice final : public Dice {
+public:
+    explicit ClockSeededDice(std::time_t seconds) : generator_(static_cast<std::uint32_t>(seconds)) {}
+    // 0 to 2^31 - 1: the whole non-negative range of a 32-bit int.
+    std::int32_t draw() override { return static_cast<std::int32_t>(generator_() >> 1U); }
+
+private:
+    std::mt19937 generator_;
+};
+
+class SleepingPause final : public Pause {
+public:
+    void sleepFor(std::int32_t milliseconds) override {
+        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    }
+};
+
+} // namespace
+
+Platform openPlatform() {
+    Platform platform;
+    platform.dice = std::make_unique<ClockSeededDice>(std::time(nullptr));
+    platform.pause = std::make_unique<SleepingPause>();
+    // Our own buffers: each command's output leaves in one write at the next read.
+    std::ios::sync_with_stdio(false);
+    if (isatty(terminalFd) != 0) {
+        platform.console = std::make_unique<TerminalConsole>();
+    } else {
+        platform.console = std::make_unique<StreamConsole>(std::cin, std::cout);
+    }
+    return platform;
+}
+
+} // namespace goblins

@@ -1,0 +1,88 @@
+// Whole sessions of the game's spine: start-up, menu, Enter, quit and respawn.
+#include "support/scripted.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace goblins::testing {
+namespace {
+
+const std::string statusOfNewGame =
+    "Hero\n"
+    "----\n"
+    " level: 1\n"
+    " TNL: 500\n"
+    " Hp: 100/100hp\n"
+    " Str: 18\n"
+    " Dex: 18\n"
+    " Con: 15\n"
+    "\n"
+    "Goblin\n"
+    "------\n"
+    " level: 3\n"
+    " TNL: 500\n"
+    " Hp: 30/30hp\n"
+    " Str: 20\n"
+    " Dex: 13\n"
+    " Con: 15\n"
+    "\n"
+    "\n";
+
+TEST(GameSession, StartsWithNameBannerAndMenuThenEndsWithInput) {
+    Session session("", "Hero\n");
+    EXPECT_EQ(session.play(), 0);
+    EXPECT_EQ(session.console.output(), startupScreen);
+}
+
+TEST(GameSession, MenuKeysEnterAndUnboundKeys) {
+    // Z is named by the dead message but is no command; neither are Ctrl+C, Esc, Tab, 0xFF.
+    Session session("?/\rzZ7\x03\x1b\t\xff b", "Hero\n");
+    EXPECT_EQ(session.play(), 0);
+    EXPECT_EQ(session.console.output(), std::string(startupScreen) + aliveMenu + aliveMenu + "\n");
+}
+
+TEST(GameSession, QuitWaitsSilentlyForYesOrNo) {
+    Session session("qx7\rNqyS", "Hero\n");
+    EXPECT_EQ(session.play(), 0);
+    EXPECT_EQ(session.console.output(), std::string(startupScreen) +
+                                            "Are you sure you wish to quit?\n"
+                                            "\nOk, stay then\n"
+                                            "\n"
+                                            "Are you sure you wish to quit?\n"
+                                            "\nGoodbye\n");
+    EXPECT_EQ(session.console.keysLeft(), 1U) << "nothing is read after a confirmed quit";
+}
+
+TEST(GameSession, EndOfInputAtQuitQuestionEndsTheGame) {
+    Session session("Q", "Hero\n");
+    EXPECT_EQ(session.play(), 0);
+    EXPECT_EQ(session.console.output(), std::string(startupScreen) + "Are you sure you wish to quit?\n");
+}
+
+TEST(GameSession, StatusOfNewGame) {
+    Session session("S", "Hero\n");
+    session.play();
+    EXPECT_EQ(session.console.output(), startupScreen + statusOfNewGame);
+}
+
+TEST(GameSession, RespawnWhileAliveMakesFreshCharacterWithoutMenu) {
+    Session session("rs", "Hero\n");
+    session.play();
+    std::string expected = startupScreen;
+    expected += "You have respawned with full life and empty exp.\n\n";
+    std::string status = statusOfNewGame;
+    status.replace(status.find(" Dex: 18"), 8, " Dex: 15");
+    expected += status;
+    EXPECT_EQ(session.console.output(), expected);
+}
+
+TEST(GameSession, EmptyNameIsAccepted) {
+    Session session("s", "\n");
+    session.play();
+    const std::string& out = session.console.output();
+    EXPECT_NE(out.find("Q) Quit\n\n\n\n level: 1\n"), std::string::npos) << out;
+}
+
+} // namespace
+} // namespace goblins::testing

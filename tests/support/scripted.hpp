@@ -1,0 +1,83 @@
+// Scripted seams for whole-session tests: queued keys and typed lines in,
+// captured text out, fixed draws, and a pause that records instead of sleeping.
+#pragma once
+
+#include "combat/pause.hpp"
+#include "console/console.hpp"
+#include "game/game.hpp"
+#include "model/dice.hpp"
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace goblins::testing {
+
+// Keys come from their own queue, typed lines from their own stream, as at a
+// terminal: text left on a typed line is never taken as a key.
+class ScriptedConsole final : public Console {
+public:
+    ScriptedConsole(std::string keys, const std::string& typed);
+
+    Key readKey() override;
+    void readLine(std::string& text) override;
+    bool readNumber(std::int32_t& value) override;
+    void skipChar() override;
+    void write(std::string_view text) override { output_ += text; }
+    void flush() override {}
+
+    const std::string& output() const { return output_; }
+    std::size_t keysLeft() const { return keys_.size() - nextKey_; }
+    std::string typedLeft();
+
+private:
+    std::string keys_;
+    std::size_t nextKey_ = 0;
+    std::istringstream typed_;
+    std::string output_;
+};
+
+// Hands out the given draws in order; running out is a test failure.
+class ScriptedDice final : public Dice {
+public:
+    explicit ScriptedDice(std::vector<std::int32_t> draws) : draws_(std::move(draws)) {}
+    std::int32_t draw() override;
+    std::size_t drawsLeft() const { return draws_.size() - next_; }
+
+private:
+    std::vector<std::int32_t> draws_;
+    std::size_t next_ = 0;
+};
+
+// Records each pause and how much had been written when it began.
+class RecordingPause final : public Pause {
+public:
+    explicit RecordingPause(const ScriptedConsole& console) : console_(console) {}
+    void sleepFor(std::int32_t milliseconds) override;
+
+    std::vector<std::int32_t> durations;
+    std::vector<std::size_t> outputSizes;
+
+private:
+    const ScriptedConsole& console_;
+};
+
+// One whole scripted game, from the name prompt to the end of the keys.
+struct Session {
+    Session(std::string keys, const std::string& typed, std::vector<std::int32_t> draws = {});
+    // Plays start-up and the command loop; returns the exit status.
+    int play();
+
+    ScriptedConsole console;
+    ScriptedDice dice;
+    RecordingPause pause;
+    Seams seams;
+};
+
+// The screen of a fresh start-up, after the typed name.
+extern const char* const startupScreen;
+extern const char* const aliveMenu;
+extern const char* const deadMenu;
+
+} // namespace goblins::testing
