@@ -1,1 +1,66 @@
-// placeholder
+// Attack and defence rolls: the draws they take and the numbers they give.
+#include "combat/rolls.hpp"
+#include "model/character.hpp"
+#include "support/scripted.hpp"
+
+#include <gtest/gtest.h>
+
+namespace goblins::testing {
+namespace {
+
+Character withDexAndStr(std::int32_t dex, std::int32_t str) {
+    return Character("Tester", 100, 1, 0, str, 15, dex);
+}
+
+TEST(DefenceRoll, RemainderOfDexterityPlusAFifthTruncated) {
+    struct Case {
+        std::int32_t dex, draw, defence;
+    };
+    const Case cases[] = {
+        {13, 0, 2}, {13, 12, 14}, {13, 25, 14}, {13, 13, 2},  // the goblin: 2 to 14
+        {18, 0, 3}, {18, 17, 20},                           // the start-up player: 3 to 20
+        {15, 0, 3}, {15, 7, 10}, {15, 14, 17},              // dexterity 15 adds exactly 3
+    };
+    for (const Case& c : cases) {
+        ScriptedDice dice({c.draw});
+        EXPECT_EQ(defenceRoll(withDexAndStr(c.dex, 18), dice), c.defence) << c.dex << " " << c.draw;
+    }
+}
+
+TEST(AttackRoll, MissTakesNoDamageDraw) {
+    ScriptedConsole console("", "");
+    ScriptedDice dice({6, 99});
+    EXPECT_EQ(attackRoll(withDexAndStr(18, 18), 7, dice, console), 0);
+    EXPECT_EQ(dice.drawsLeft(), 1U);
+    EXPECT_EQ(console.output(), "(6 vs 7 ) :: ");
+}
+
+TEST(AttackRoll, RollEqualToDefenceHitsAndDrawsDamage) {
+    ScriptedConsole console("", "");
+    ScriptedDice dice({25, 39});  // 25 % 18 = 7, 39 % 20 = 19
+    EXPECT_EQ(attackRoll(withDexAndStr(18, 18), 7, dice, console), 29);
+    EXPECT_EQ(dice.drawsLeft(), 0U);
+    EXPECT_EQ(console.output(), "(7 vs 7 ) :: ");
+}
+
+TEST(AttackRoll, StrengthNineteenDealsWhatEighteenDeals) {
+    for (std::int32_t draw = 0; draw < 20; ++draw) {
+        ScriptedConsole console("", "");
+        ScriptedDice dice({0, draw, 0, draw});
+        const auto withEighteen = attackRoll(withDexAndStr(18, 18), 0, dice, console);
+        const auto withNineteen = attackRoll(withDexAndStr(18, 19), 0, dice, console);
+        EXPECT_EQ(withEighteen, draw + 10);
+        EXPECT_EQ(withNineteen, withEighteen) << draw;
+    }
+}
+
+TEST(AttackRoll, GoblinDamageRange) {
+    for (const auto& [draw, damage] : {std::pair{0, 11}, std::pair{19, 30}}) {
+        ScriptedConsole console("", "");
+        ScriptedDice dice({0, draw});
+        EXPECT_EQ(attackRoll(*makeFirstEnemy(), 0, dice, console), damage);
+    }
+}
+
+} // namespace
+} // namespace goblins::testing

@@ -1,1 +1,99 @@
-// placeholder
+// Experience from kills and the level-ups it brings.
+#include "model/character.hpp"
+#include "support/scripted.hpp"
+
+#include <gtest/gtest.h>
+
+namespace goblins::testing {
+namespace {
+
+Character atLevel(std::int32_t level, std::int32_t exp) {
+    return Character("Hero", 100, level, exp, 18, 15, 18);
+}
+
+TEST(GainExp, GoblinKillByLevel) {
+    // Double arithmetic with truncation gives these uneven steps.
+    const std::int32_t gainedAtLevel[] = {285, 270, 255, 240, 225, 210, 194, 180, 165, 150,
+                                          135, 119, 105, 89,  75,  59,  44,  29,  14,  0};
+    for (std::int32_t level = 1; level <= 20; ++level) {
+        const std::int32_t gained = gainedAtLevel[level - 1];
+        Character hero = atLevel(level, 0);
+        ScriptedConsole console("", "");
+        ScriptedDice dice({});
+        hero.gainExp(300, dice, console);
+        EXPECT_EQ(hero.getExp(), gained) << "level " << level;
+        EXPECT_EQ(console.output(), "You gained " + std::to_string(gained) + "exp\n\n");
+    }
+}
+
+TEST(GainExp, SecondKillAtLevelOneMakesLevelTwoWithSeventyLeft) {
+    Character hero = atLevel(1, 285);
+    hero.takeDamage(40);
+    ScriptedConsole console("", "");
+    ScriptedDice dice({0, 0, 0, 0});
+    hero.gainExp(300, dice, console);
+    EXPECT_EQ(console.output(),
+              "You gained 285exp\n\n"
+              "\n-=You have gained a level=-\n"
+              " * +19 health\n\n");
+    EXPECT_EQ(hero.getLevel(), 2);
+    EXPECT_EQ(hero.getExp(), 70);
+    EXPECT_EQ(hero.getMaxHp(), 119);
+    EXPECT_EQ(hero.getHp(), 119);
+}
+
+TEST(GainExp, TwoLevelsInOneAward) {
+    Character hero = atLevel(1, 400);
+    ScriptedConsole console("", "");
+    ScriptedDice dice({0, 0, 0, 9, 5, 0, 0, 0});
+    hero.gainExp(700, dice, console);  // 665 gained: 1065 in all
+    EXPECT_EQ(console.output(),
+              "You gained 665exp\n\n"
+              "\n-=You have gained a level=-\n"
+              " * +28 health\n\n"
+              "\n-=You have gained a level=-\n"
+              " * +1 str\n"
+              " * +19 health\n\n");
+    EXPECT_EQ(hero.getLevel(), 3);
+    EXPECT_EQ(hero.getExp(), 65);
+    EXPECT_EQ(hero.getStr(), 19);
+    EXPECT_EQ(hero.getMaxHp(), 147);
+}
+
+TEST(LevelUp, AllThreeStatsRiseAndHealthUsesNewConstitution) {
+    Character hero = atLevel(4, 0);
+    hero.takeDamage(99);
+    ScriptedConsole console("", "");
+    ScriptedDice dice({5, 6, 12, 9});  // 12 % 7 = 5
+    hero.levelUp(dice, console);
+    EXPECT_EQ(console.output(),
+              "\n-=You have gained a level=-\n"
+              " * +1 str\n"
+              " * +1 con\n"
+              " * +1 dex\n"
+              " * +29 health\n\n");  // 9 + 16 * 1.2 + 1
+    EXPECT_EQ(hero.getLevel(), 5);
+    EXPECT_EQ(hero.getStr(), 19);
+    EXPECT_EQ(hero.getCon(), 16);
+    EXPECT_EQ(hero.getDex(), 19);
+    EXPECT_EQ(hero.getHp(), hero.getMaxHp());
+    EXPECT_EQ(hero.getMaxHp(), 129);
+}
+
+TEST(LevelUp, HealthGainByConstitution) {
+    struct Case {
+        std::int32_t con, draw, gain;
+    };
+    const Case cases[] = {{15, 0, 19}, {15, 9, 28}, {16, 0, 20}, {16, 9, 29},
+                          {17, 0, 21}, {17, 9, 30}, {18, 0, 22}, {18, 9, 31}};
+    for (const Case& c : cases) {
+        Character hero("Hero", 100, 1, 0, 18, c.con, 18);
+        ScriptedConsole console("", "");
+        ScriptedDice dice({4, 4, 4, c.draw});  // no stat rises on 4
+        hero.levelUp(dice, console);
+        EXPECT_EQ(hero.getMaxHp(), 100 + c.gain) << c.con << " " << c.draw;
+    }
+}
+
+} // namespace
+} // namespace goblins::testing
