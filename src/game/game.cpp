@@ -123,13 +123,14 @@ GameState startGame(const Seams& seams) {
     return state;
 }
 
+Flow runCommand(Key key, GameState& state, const Seams& seams) {
+    return commandFor(key)(state, seams);
+}
+
 void runCommandLoop(GameState& state, const Seams& seams) {
     for (;;) {
         const Key key = seams.console.readKey();
-        if (key == endOfInput) {
-            return;
-        }
-        if (commandFor(key)(state, seams) == Flow::endGame) {
+        if (key == endOfInput || runCommand(key, state, seams) == Flow::endGame) {
             return;
         }
     }

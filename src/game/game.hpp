@@ -1,6 +1,8 @@
 // Start-up and the command loop: the game from the name prompt to the goodbye.
 #pragma once
 
+#include "console/console.hpp"
+#include "console/input.hpp"
 #include "model/character.hpp"
 
 #include <memory>
@@ -8,7 +10,6 @@
 
 namespace goblins {
 
-class Console;
 class Dice;
 class Pause;
 
@@ -27,6 +28,8 @@ struct GameState {
 
 // Asks the name, makes the characters, greets the player and shows the menu.
 GameState startGame(const Seams& seams);
+// Carries out the command bound to one key.
+Flow runCommand(Key key, GameState& state, const Seams& seams);
 // Reads and carries out commands until a confirmed quit or the end of input.
 void runCommandLoop(GameState& state, const Seams& seams);
 // The whole game; returns the exit status.

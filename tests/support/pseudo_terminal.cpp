@@ -12,36 +12,136 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace goblins::testing {
 
-PseudoTerminal::PseudoTerminal(const std::string& program) {
+namespace {
+
+// In the child: the terminal on the standard streams, no core files, then the program.
+[[noreturn]] void execOnTerminal(const std::string& program, int master, int slave) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    dup2(slave, STDIN_FILENO);
+    dup2(slave, STDOUT_FILENO);
+    dup2(slave, STDERR_FILENO);
+    close(master);
+    close(slave);
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+void writeAll(int fd, const void* data, std::size_t size) {
+    if (write(fd, data, size) != static_cast<ssize_t>(size)) {
+        _exit(126);
+    }
+}
+
+} // namespace
+
+PseudoTerminal::PseudoTerminal(const std::string& program, Launch launch) {
     // The harness keeps the slave open so that its settings can be read at any time.
     if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
         ADD_FAILURE() << "openpty: " << std::strerror(errno);
         return;
     }
     tcgetattr(slave_, &atStart_);
+    if (launch == Launch::foregroundJob) {
+        startForegroundJob(program);
+        return;
+    }
     pid_ = fork();
     if (pid_ == 0) {
         setsid();
         ioctl(slave_, TIOCSCTTY, 0);
-        dup2(slave_, STDIN_FILENO);
-        dup2(slave_, STDOUT_FILENO);
-        dup2(slave_, STDERR_FILENO);
-        close(master_);
-        close(slave_);
-        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
+        execOnTerminal(program, master_, slave_);
     }
+}
+
+void PseudoTerminal::startForegroundJob(const std::string& program) {
+    int events[2];
+    int go[2];
+    if (pipe(events) != 0 || pipe(go) != 0) {
+        ADD_FAILURE() << "pipe: " << std::strerror(errno);
+        return;
+    }
+    jobParent_ = fork();
+    if (jobParent_ == 0) {
+        // A job-control parent: it leads the session, gives the terminal to the
+        // job's own process group, and reports every change of the job's state.
+        close(events[0]);
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        signal(SIGTTOU, SIG_IGN);
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            char ready = 0;
+            if (read(go[0], &ready, 1) != 1) {
+                _exit(125);
+            }
+            close(go[0]);
+            close(go[1]);
+            close(events[1]);
+            signal(SIGTTOU, SIG_DFL);
+            execOnTerminal(program, master_, slave_);
+        }
+        setpgid(job, job);
+        tcsetpgrp(slave_, job);
+        writeAll(go[1], "g", 1);
+        writeAll(events[1], &job, sizeof job);
+        for (;;) {
+            int status = 0;
+            if (waitpid(job, &status, WUNTRACED | WCONTINUED) != job) {
+                _exit(0);
+            }
+            writeAll(events[1], &status, sizeof status);
+            if (WIFEXITED(status) || WIFSIGNALED(status)) {
+                _exit(0);
+            }
+        }
+    }
+    close(events[1]);
+    close(go[0]);
+    close(go[1]);
+    jobEvents_ = events[0];
+    if (read(jobEvents_, &pid_, sizeof pid_) != sizeof pid_) {
+        ADD_FAILURE() << "the job-control parent did not start the game";
+    }
+}
+
+int PseudoTerminal::nextJobEvent(std::chrono::milliseconds timeout) {
+    pollfd request{jobEvents_, POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (poll(&request, 1, 0) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return -1;
+        }
+        readAvailable(10ms);
+    }
+    int status = 0;
+    if (read(jobEvents_, &status, sizeof status) != sizeof status) {
+        return -1;
+    }
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+        reaped_ = true;
+    }
+    return status;
 }
 
 PseudoTerminal::~PseudoTerminal() {
     if (pid_ > 0 && !reaped_) {
         kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
+        if (jobParent_ < 0) {
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    if (jobParent_ > 0) {
+        kill(jobParent_, SIGKILL);
+        waitpid(jobParent_, nullptr, 0);
+        close(jobEvents_);
     }
     if (master_ >= 0) {
         close(master_);
@@ -116,12 +216,23 @@ std::string PseudoTerminal::screen() const {
 }
 
 int PseudoTerminal::waitForExit(std::chrono::milliseconds timeout) {
+    if (jobParent_ > 0) {
+        for (;;) {
+            const int status = nextJobEvent(timeout);
+            if (status == -1 || WIFEXITED(status) || WIFSIGNALED(status)) {
+                return status;
+            }
+        }
+    }
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         int status = 0;
-        const pid_t done = waitpid(pid_, &status, WNOHANG);
+        rusage usage{};
+        const pid_t done = wait4(pid_, &status, WNOHANG, &usage);
         if (done == pid_) {
             reaped_ = true;
+            cpuTime_ = std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                       std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
             readFor(20ms);
             return status;
         }

@@ -12,10 +12,16 @@ namespace goblins::testing {
 
 using namespace std::chrono_literals;
 
+enum class Launch {
+    // The program leads a session of its own, as under a terminal emulator.
+    sessionLeader,
+    // The program is the foreground job of a small job-control parent, as under a shell.
+    foregroundJob,
+};
+
 class PseudoTerminal {
 public:
-    // Starts the program as the session leader of a new terminal.
-    explicit PseudoTerminal(const std::string& program);
+    explicit PseudoTerminal(const std::string& program, Launch launch = Launch::sessionLeader);
     ~PseudoTerminal();
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
@@ -30,6 +36,11 @@ public:
 
     // The wait status once the program has ended, or -1 after the timeout.
     int waitForExit(std::chrono::milliseconds timeout = 10s);
+    // CPU time, user and system, of the program once it has ended.
+    std::chrono::microseconds cpuTime() const { return cpuTime_; }
+    // For a foreground job: the next wait status its parent saw (stopped,
+    // continued, ended), or -1 after the timeout.
+    int nextJobEvent(std::chrono::milliseconds timeout = 10s);
     void closeMaster();
 
     pid_t pid() const { return pid_; }
@@ -38,8 +49,12 @@ public:
 
 private:
     bool readAvailable(std::chrono::milliseconds timeout);
+    void startForegroundJob(const std::string& program);
 
     int master_ = -1;
+    int jobEvents_ = -1;
+    pid_t jobParent_ = -1;
+    std::chrono::microseconds cpuTime_{0};
     int slave_ = -1;
     pid_t pid_ = -1;
     bool reaped_ = false;
