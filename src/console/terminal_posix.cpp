@@ -28,6 +28,7 @@ constexpr int terminalFd = STDIN_FILENO;
 constexpr unsigned char escapeByte = 27;
 // Bytes of a cursor key arrive together; a lone Esc has nothing after it.
 constexpr int escapeSequenceWaitMs = 50;
+constexpr std::size_t initialOutputCapacity = 4096;
 
 // Signal handlers can reach only static storage, so the saved settings live here.
 struct TerminalModes {
@@ -157,6 +158,19 @@ std::optional<unsigned char> readTerminalByte() {
     }
 }
 
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t written = ::write(fd, text.data(), text.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return;  // Nobody is reading any more; the next key read ends the game.
+        }
+        text.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 // While in scope, the terminal has the settings found at start: echo, line editing.
 class LineMode {
 public:
@@ -175,6 +189,7 @@ public:
 class TerminalConsole final : public Console {
 public:
     TerminalConsole() : lines_(std::cin, std::cout) {
+        pending_.reserve(initialOutputCapacity);
         if (tcgetattr(terminalFd, &modes.original) != 0) {
             return;
         }
@@ -225,11 +240,16 @@ public:
     }
 
     void skipChar() override { lines_.skipChar(); }
-    void write(std::string_view text) override { lines_.write(text); }
-    void flush() override { lines_.flush(); }
+    void write(std::string_view text) override { pending_ += text; }
+    void flush() override {
+        writeAll(STDOUT_FILENO, pending_);
+        pending_.clear();
+    }
 
 private:
+    // Typed input only; output collects in pending_ and leaves in one write.
     StreamConsole lines_;
+    std::string pending_;
 };
 
 // ---- Dice and pause ------------------------------------------------------------
