@@ -68,7 +68,11 @@ termios makeKeyMode(const termios& original) {
 
 // ---- Signals ----------------------------------------------------------------
 
-constexpr int terminatingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+// Every signal whose default action ends the process; SIGPIPE, for one, comes
+// when the game's output is piped to a reader that has gone.
+constexpr int terminatingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
+                                      SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGABRT,
+                                      SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
 
 void onTerminatingSignal(int signalNumber) {
     applyOriginalMode();

@@ -147,15 +147,10 @@ TEST(StreamConsole, KeysAndLinesComeInOrderFromOneStream) {
 }
 
 TEST(StreamConsole, PipedSessionPlaysLikeTheKeyboard) {
-    std::istringstream in("Hero\nsqy");
-    std::ostringstream out;
-    StreamConsole console(in, out);
-    ScriptedDice dice({});
-    const ScriptedConsole unused("", "");
-    RecordingPause pause(unused);
-    EXPECT_EQ(playGame(Seams{console, dice, pause}), 0);
-    EXPECT_EQ(out.str().rfind(startupScreen, 0), 0U);
-    EXPECT_NE(out.str().find(" Con: 15\n\n\nAre you sure you wish to quit?\n\nGoodbye\n"), std::string::npos);
+    const PipedResult played = playPiped("Hero\nsqy");
+    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(played.output.rfind(startupScreen, 0), 0U);
+    EXPECT_NE(played.output.find(" Con: 15\n\n\nAre you sure you wish to quit?\n\nGoodbye\n"), std::string::npos);
 }
 
 } // namespace

@@ -131,6 +131,19 @@ TEST_F(StartedGame, AfterAMistypedLevelTheNextItemWaitsAtEachPrompt) {
     EXPECT_EQ(game.screen().substr(second), "\nAdd item to inventory?:\n\nName: Sword\nType: ");
 }
 
+TEST_F(StartedGame, EndOfInputAtALinePromptLetsTheNextPromptWait) {
+    game.type("cy");
+    ASSERT_TRUE(game.waitFor("Name: ", 5s, startupText.size()));
+    game.type("\x04");  // Ctrl+D on an empty line
+    ASSERT_TRUE(game.waitFor("Type: ", 5s, startupText.size()));
+    game.readFor(200ms);
+    EXPECT_EQ(sinceStartup(), "\nAdd item to inventory?:\n\nName: Type: ");
+    game.type("Blade\r1\r2\r");
+    ASSERT_TRUE(game.waitFor("Keep this item?: \n\n"));
+    game.type("y");
+    ASSERT_TRUE(game.waitFor("Item added!\n\n"));
+}
+
 TEST(GameWithoutTerminal, EndOfStandardInputEndsTheGameAtOnce) {
     int output[2];
     ASSERT_EQ(pipe(output), 0);

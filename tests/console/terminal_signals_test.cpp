@@ -54,6 +54,19 @@ TEST(TerminalSignals, EachSignalAtEachWaitRestoresTheTerminal) {
     }
 }
 
+TEST(TerminalSignals, FatalAndOtherDeadlySignalsRestoreTheTerminal) {
+    for (const int signalNumber : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGPIPE, SIGUSR1}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        PseudoTerminal game(GOBLINS_EXECUTABLE);
+        bringTo(game, Waiting::forKey);
+        kill(game.pid(), signalNumber);
+        const int status = game.waitForExit();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+        EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+    }
+}
+
 TEST(TerminalSignals, SecondSignalDuringTheRestoreDoesNoHarm) {
     PseudoTerminal game(GOBLINS_EXECUTABLE);
     bringTo(game, Waiting::forKey);

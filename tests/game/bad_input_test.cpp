@@ -1,11 +1,9 @@
 // Hostile input at every place that reads: the game neither crashes nor hangs,
 // keeps typed bytes as typed, and ends with status 0 when input runs out.
-#include "console/stream_console.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
 namespace goblins::testing {
@@ -72,14 +70,10 @@ TEST(BadInput, TypedBytesAreKeptAndShownAsTyped) {
 
 TEST(BadInput, HostileBytesThroughAPipe) {
     // Keys and lines share one stream here, so an escape sequence is one key.
-    std::istringstream in("Zo\xc3\xab\0\xff\n"s + "\x1b[A\x1b[2~\x1bOP\x03\x7f\x80\xff" + "cy\xff\n\n-\nc\x1b" + "y");
-    std::ostringstream out;
-    StreamConsole console(in, out);
-    ScriptedDice dice({});
-    const ScriptedConsole unused("", "");
-    RecordingPause pause(unused);
-    EXPECT_EQ(playGame(Seams{console, dice, pause}), 0);
-    EXPECT_EQ(out.str(), "What's your name: "s + std::string(startupScreen).substr(18) +
+    const PipedResult played =
+        playPiped("Zo\xc3\xab\0\xff\n"s + "\x1b[A\x1b[2~\x1bOP\x03\x7f\x80\xff" + "cy\xff\n\n-\nc\x1b" + "y");
+    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(played.output, "What's your name: "s + std::string(startupScreen).substr(18) +
                              "\nAdd item to inventory?:\n\nName: Type: Level: \n**Error, numeric values only**\n"
                              "\nAdd item to inventory?:\n\n");
 }

@@ -24,6 +24,8 @@ namespace {
 [[noreturn]] void execOnTerminal(const std::string& program, int master, int slave) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+    // Under the sanitizers, fatal signals reach the game's own handlers as in a plain build.
+    setenv("ASAN_OPTIONS", "handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0", 1);
     dup2(slave, STDIN_FILENO);
     dup2(slave, STDOUT_FILENO);
     dup2(slave, STDERR_FILENO);

@@ -2,6 +2,7 @@
 #include "support/scripted.hpp"
 
 #include "console/input.hpp"
+#include "console/stream_console.hpp"
 
 #include <gtest/gtest.h>
 
@@ -56,13 +57,16 @@ int Session::play() {
     return playGame(seams);
 }
 
-const char* const aliveMenu =
-    "A) Attack\n"
-    "S) Status\n"
-    "I) Inventory\n"
-    "C) Create item\n"
-    "?) this menu\n"
-    "Q) Quit\n\n";
+// Spelled once here, so the start-up screen and the menu cannot drift apart.
+#define GOBLINS_ALIVE_MENU \
+    "A) Attack\n"         \
+    "S) Status\n"         \
+    "I) Inventory\n"      \
+    "C) Create item\n"    \
+    "?) this menu\n"      \
+    "Q) Quit\n\n"
+
+const char* const aliveMenu = GOBLINS_ALIVE_MENU;
 
 const char* const deadMenu =
     "You are daed\n"
@@ -74,12 +78,16 @@ const char* const startupScreen =
     "What's your name: "
     "\n*****************************************\n"
     "*    Welcome to the text based game     *\n"
-    "*****************************************\n"
-    "A) Attack\n"
-    "S) Status\n"
-    "I) Inventory\n"
-    "C) Create item\n"
-    "?) this menu\n"
-    "Q) Quit\n\n";
+    "*****************************************\n" GOBLINS_ALIVE_MENU;
+
+PipedResult playPiped(const std::string& input) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    StreamConsole console(in, out);
+    ScriptedDice dice({});
+    NoPause pause;
+    const int status = playGame(Seams{console, dice, pause});
+    return {status, out.str()};
+}
 
 } // namespace goblins::testing

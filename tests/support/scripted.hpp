@@ -63,6 +63,11 @@ private:
     const ScriptedConsole& console_;
 };
 
+class NoPause final : public Pause {
+public:
+    void sleepFor(std::int32_t /*milliseconds*/) override {}
+};
+
 // One whole scripted game, from the name prompt to the end of the keys.
 struct Session {
     Session(std::string keys, const std::string& typed, std::vector<std::int32_t> draws = {});
@@ -74,6 +79,13 @@ struct Session {
     RecordingPause pause;
     Seams seams;
 };
+
+// A game driven through one stream, keys and typed lines in order, as through a pipe.
+struct PipedResult {
+    int status;
+    std::string output;
+};
+PipedResult playPiped(const std::string& input);
 
 // The screen of a fresh start-up, after the typed name.
 extern const char* const startupScreen;
