@@ -1,6 +1,5 @@
 // The POSIX platform: a terminal in key mode for the whole run, or plain
 // streams when standard input is not a terminal; clock-seeded dice; a sleep.
-#include "console/input.hpp"
 #include "console/keys.hpp"
 #include "console/platform.hpp"
 #include "console/stream_console.hpp"
@@ -37,7 +36,7 @@ struct TerminalModes {
     volatile std::sig_atomic_t saved = 0;
     volatile std::sig_atomic_t inKeyMode = 0;
 };
-TerminalModes modes;
+TerminalModes modes; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
 // tcsetattr is async-signal-safe, so these may run inside a handler.
 void applyOriginalMode() {
@@ -101,8 +100,9 @@ void onStopSignal(int signalNumber) {
     sigset_t stopOnly;
     sigemptyset(&stopOnly);
     sigaddset(&stopOnly, signalNumber);
+    // Blocked while the handler runs, the stop arrives once unblocked; the
+    // process carries on from there when it is continued.
     raise(signalNumber);
-    // The process stops here, and carries on once continued.
     sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
     installStopHandler();
     applyKeyMode();
@@ -169,7 +169,7 @@ void writeAll(int fd, std::string_view text) {
             continue;
         }
         if (written <= 0) {
-            return;  // Nobody is reading any more; the next key read ends the game.
+            return;  // The output can no longer be written: drop it rather than retry forever.
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
