@@ -115,6 +115,27 @@ TEST(Fight, DeathThenDeadMenuDeadAttackStatusAndRespawn) {
     EXPECT_NE(out.find(" Hp: 16/30hp\n", afterRespawn), std::string::npos);
 }
 
+TEST(Fight, RespawnAfterAKillResetsProgressButNotTheGoblin) {
+    const Draws killTheThirtyFive{0, 17, 19, 0, 0, 0, 17, 0};
+    Session session("acyyrsias", "Hero\nSword\nBlade\n3\n50\n",
+                    join({hitForFourteenThenGoblinMisses, killForTwentyFive, killTheThirtyFive}));
+    session.play();
+    const std::string& out = session.console.output();
+    const auto respawned = out.find("You have respawned with full life and empty exp.\n\n");
+    ASSERT_NE(respawned, std::string::npos);
+    const std::string after = out.substr(respawned);
+    EXPECT_NE(after.find("Hero\n----\n level: 1\n TNL: 500\n Hp: 100/100hp\n Str: 18\n Dex: 15\n Con: 15\n\n"
+                         "Goblin\n------\n level: 3\n TNL: 500\n Hp: 35/35hp\n"),
+              std::string::npos)
+        << after;
+    EXPECT_NE(after.find("\tYour inventory is empty\n"), std::string::npos);
+    // A level-1 kill again, and the kill count starts over: the next goblin has 35, not 40.
+    EXPECT_NE(after.find("You killed him!\nYou gained 285exp\n\n\n***A new enemy arrives***"), std::string::npos);
+    EXPECT_EQ(after.substr(after.rfind("Goblin\n------\n")), "Goblin\n------\n level: 3\n TNL: 500\n Hp: 35/35hp\n"
+                                                              " Str: 20\n Dex: 13\n Con: 15\n\n\n");
+    EXPECT_EQ(session.dice.drawsLeft(), 0U);
+}
+
 struct DirectFight {
     ScriptedConsole console{"", ""};
     ScriptedDice dice;
