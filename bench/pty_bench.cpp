@@ -6,8 +6,8 @@
 //   pty_bench ended PROGRAM           -> milliseconds from the end of piped input to exit
 //   pty_bench drain PROGRAM           -> runs PROGRAM with its output on a terminal
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -44,7 +44,8 @@ struct Terminal {
 
     explicit Terminal(const char* program) {
         int slave = -1;
-        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) fail("openpty");
+        if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+            fail("openpty");
         pid = fork();
         if (pid == 0) {
             setsid();
@@ -66,23 +67,28 @@ struct Terminal {
     }
 
     void type(const std::string& keys) const {
-        if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) fail("write");
+        if (write(master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
+            fail("write");
     }
     // One read, or false after the timeout.
     bool readOnce(std::chrono::milliseconds timeout, std::string* chunk = nullptr) {
         pollfd request{master, POLLIN, 0};
-        if (poll(&request, 1, static_cast<int>(timeout.count())) <= 0) return false;
+        if (poll(&request, 1, static_cast<int>(timeout.count())) <= 0)
+            return false;
         char buffer[8192];
         const ssize_t count = read(master, buffer, sizeof buffer);
-        if (count <= 0) return false;
+        if (count <= 0)
+            return false;
         seen.append(buffer, static_cast<std::size_t>(count));
-        if (chunk != nullptr) chunk->assign(buffer, static_cast<std::size_t>(count));
+        if (chunk != nullptr)
+            chunk->assign(buffer, static_cast<std::size_t>(count));
         return true;
     }
     void waitFor(const std::string& text, std::size_t from = 0) {
         const auto deadline = Clock::now() + 30s;
         while (seen.find(text, from) == std::string::npos) {
-            if (Clock::now() > deadline) fail(("never saw: " + text).c_str());
+            if (Clock::now() > deadline)
+                fail(("never saw: " + text).c_str());
             readOnce(100ms);
         }
     }
@@ -101,15 +107,18 @@ int keys(const char* program, int presses) {
     Terminal terminal(program);
     terminal.start();
     std::vector<double> times;
-    for (int press = -50; press < presses; ++press) {  // the first 50 warm up
+    for (int press = -50; press < presses; ++press) { // the first 50 warm up
         const std::size_t from = terminal.seen.size();
         const auto before = Clock::now();
         terminal.type("s");
         while (terminal.seen.size() < from + statusEnd.size() ||
-               terminal.seen.compare(terminal.seen.size() - statusEnd.size(), statusEnd.size(), statusEnd) != 0) {
-            if (!terminal.readOnce(5s)) fail("no status screen");
+               terminal.seen.compare(terminal.seen.size() - statusEnd.size(), statusEnd.size(), statusEnd) !=
+                   0) {
+            if (!terminal.readOnce(5s))
+                fail("no status screen");
         }
-        if (press >= 0) times.push_back(microseconds(Clock::now() - before));
+        if (press >= 0)
+            times.push_back(microseconds(Clock::now() - before));
     }
     terminal.type("qy");
     std::sort(times.begin(), times.end());
@@ -119,7 +128,8 @@ int keys(const char* program, int presses) {
 
 bool endsWithBriefStatus(const std::string& chunk) {
     const auto line = chunk.rfind("Goblin: ");
-    return line != std::string::npos && chunk.size() >= 2 && chunk.compare(chunk.size() - 2, 2, "\r\n") == 0 &&
+    return line != std::string::npos && chunk.size() >= 2 &&
+           chunk.compare(chunk.size() - 2, 2, "\r\n") == 0 &&
            chunk.find_first_not_of("-0123456789", line + 8) == chunk.size() - 2;
 }
 
@@ -133,14 +143,16 @@ int pause(const char* program, int pauses) {
         bool pausing = false;
         for (;;) {
             std::string chunk;
-            if (!terminal.readOnce(5s, &chunk)) fail("the fight stalled");
+            if (!terminal.readOnce(5s, &chunk))
+                fail("the fight stalled");
             const auto now = Clock::now();
             if (pausing && chunk.rfind("\r\n(", 0) == 0) {
                 errors.push_back(std::chrono::duration<double, std::milli>(now - statusAt).count() - 1000.0);
             }
             pausing = endsWithBriefStatus(chunk);
             statusAt = now;
-            if (chunk.find("arrives***") != std::string::npos) break;
+            if (chunk.find("arrives***") != std::string::npos)
+                break;
             if (chunk.find("Kills: ") != std::string::npos) {
                 terminal.type("r");
                 break;
@@ -149,17 +161,21 @@ int pause(const char* program, int pauses) {
         terminal.readOnce(100ms);
     }
     double sum = 0;
-    for (const double e : errors) sum += e;
+    for (const double e : errors)
+        sum += e;
     const double mean = sum / static_cast<double>(errors.size());
     double spread = 0;
-    for (const double e : errors) spread += (e - mean) * (e - mean);
+    for (const double e : errors)
+        spread += (e - mean) * (e - mean);
     spread = std::sqrt(spread / static_cast<double>(errors.size()));
     // Drift: the mean error of the second half less that of the first.
     const std::size_t half = errors.size() / 2;
     double first = 0;
     double second = 0;
-    for (std::size_t i = 0; i < errors.size(); ++i) (i < half ? first : second) += errors[i];
-    const double drift = second / static_cast<double>(errors.size() - half) - first / static_cast<double>(half);
+    for (std::size_t i = 0; i < errors.size(); ++i)
+        (i < half ? first : second) += errors[i];
+    const double drift =
+        second / static_cast<double>(errors.size() - half) - first / static_cast<double>(half);
     std::printf("%zu %.3f %.3f %.3f\n", errors.size(), mean, spread, drift);
     return 0;
 }
@@ -172,7 +188,8 @@ long cpuTicks(pid_t pid) {
     long utime = 0;
     long stime = 0;
     for (int index = 3; fields >> field; ++index) {
-        if (index == 14) utime = std::stol(field);
+        if (index == 14)
+            utime = std::stol(field);
         if (index == 15) {
             stime = std::stol(field);
             break;
@@ -193,7 +210,8 @@ int idle(const char* program) {
 int ended(const char* program) {
     int input[2];
     int output[2];
-    if (pipe(input) != 0 || pipe(output) != 0) fail("pipe");
+    if (pipe(input) != 0 || pipe(output) != 0)
+        fail("pipe");
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(input[0], 0);
@@ -205,12 +223,14 @@ int ended(const char* program) {
     }
     close(input[0]);
     close(output[1]);
-    if (write(input[1], "Hero\n", 5) != 5) fail("write");
+    if (write(input[1], "Hero\n", 5) != 5)
+        fail("write");
     std::string seen;
     char buffer[4096];
     while (seen.find("Q) Quit\n\n") == std::string::npos) {
         const ssize_t count = read(output[0], buffer, sizeof buffer);
-        if (count <= 0) fail("no menu");
+        if (count <= 0)
+            fail("no menu");
         seen.append(buffer, static_cast<std::size_t>(count));
     }
     std::this_thread::sleep_for(100ms);
@@ -224,7 +244,8 @@ int ended(const char* program) {
 int drain(const char* program) {
     int master = -1;
     int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) fail("openpty");
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        fail("openpty");
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(slave, 1);
@@ -247,11 +268,16 @@ int drain(const char* program) {
 int main(int argc, char** argv) {
     if (argc >= 3) {
         const std::string what = argv[1];
-        if (what == "keys" && argc == 4) return keys(argv[2], std::atoi(argv[3]));
-        if (what == "pause" && argc == 4) return pause(argv[2], std::atoi(argv[3]));
-        if (what == "idle") return idle(argv[2]);
-        if (what == "ended") return ended(argv[2]);
-        if (what == "drain") return drain(argv[2]);
+        if (what == "keys" && argc == 4)
+            return keys(argv[2], std::atoi(argv[3]));
+        if (what == "pause" && argc == 4)
+            return pause(argv[2], std::atoi(argv[3]));
+        if (what == "idle")
+            return idle(argv[2]);
+        if (what == "ended")
+            return ended(argv[2]);
+        if (what == "drain")
+            return drain(argv[2]);
     }
     std::fprintf(stderr, "usage: see the top of pty_bench.cpp\n");
     return 2;

@@ -69,9 +69,9 @@ termios makeKeyMode(const termios& original) {
 
 // Every signal whose default action ends the process; SIGPIPE, for one, comes
 // when the game's output is piped to a reader that has gone.
-constexpr int terminatingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1,
+constexpr int terminatingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGUSR1,
                                       SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGABRT,
-                                      SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP, SIGSYS};
+                                      SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS};
 
 void onTerminatingSignal(int signalNumber) {
     applyOriginalMode();
@@ -169,7 +169,7 @@ void writeAll(int fd, std::string_view text) {
             continue;
         }
         if (written <= 0) {
-            return;  // The output can no longer be written: drop it rather than retry forever.
+            return; // The output can no longer be written: drop it rather than retry forever.
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }

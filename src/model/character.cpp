@@ -7,8 +7,8 @@ namespace goblins {
 
 Character::Character(std::string name, std::int32_t hp, std::int32_t level, std::int32_t exp,
                      std::int32_t str, std::int32_t con, std::int32_t dex)
-    : maxHp_(hp), hp_(hp), level_(level), exp_(exp), str_(str), con_(con), dex_(dex),
-      name_(std::move(name)) {}
+    : maxHp_(hp), hp_(hp), level_(level), exp_(exp), str_(str), con_(con), dex_(dex), name_(std::move(name)) {
+}
 
 bool Character::takeDamage(std::int32_t amount) {
     hp_ -= amount;

@@ -19,8 +19,8 @@ public:
     // Experience that makes a level; also the base of the sheet's TNL line.
     static constexpr std::int32_t expPerLevel = 500;
 
-    Character(std::string name, std::int32_t hp, std::int32_t level, std::int32_t exp,
-              std::int32_t str, std::int32_t con, std::int32_t dex);
+    Character(std::string name, std::int32_t hp, std::int32_t level, std::int32_t exp, std::int32_t str,
+              std::int32_t con, std::int32_t dex);
 
     bool isAlive() const { return hp_ > 0; }
     // Returns whether the character survives the blow.

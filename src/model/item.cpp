@@ -8,7 +8,8 @@
 namespace goblins {
 
 Item::Item(std::string itemName, std::string itemType, std::int32_t itemLevel, std::int32_t itemValue)
-    : name(std::move(itemName)), type(std::move(itemType)), level(itemLevel), value(itemValue) {}
+    : name(std::move(itemName)), type(std::move(itemType)), level(itemLevel), value(itemValue) {
+}
 
 void printItem(Console& out, const Item& item) {
     out.write(item.name);

@@ -17,9 +17,9 @@ TEST(DefenceRoll, RemainderOfDexterityPlusAFifthTruncated) {
         std::int32_t dex, draw, defence;
     };
     const Case cases[] = {
-        {13, 0, 2}, {13, 12, 14}, {13, 25, 14}, {13, 13, 2},  // the goblin: 2 to 14
-        {18, 0, 3}, {18, 17, 20},                           // the start-up player: 3 to 20
-        {15, 0, 3}, {15, 7, 10}, {15, 14, 17},              // dexterity 15 adds exactly 3
+        {13, 0, 2}, {13, 12, 14}, {13, 25, 14}, {13, 13, 2}, // the goblin: 2 to 14
+        {18, 0, 3}, {18, 17, 20},                            // the start-up player: 3 to 20
+        {15, 0, 3}, {15, 7, 10},  {15, 14, 17},              // dexterity 15 adds exactly 3
     };
     for (const Case& c : cases) {
         ScriptedDice dice({c.draw});
@@ -37,7 +37,7 @@ TEST(AttackRoll, MissTakesNoDamageDraw) {
 
 TEST(AttackRoll, RollEqualToDefenceHitsAndDrawsDamage) {
     ScriptedConsole console("", "");
-    ScriptedDice dice({25, 39});  // 25 % 18 = 7, 39 % 20 = 19
+    ScriptedDice dice({25, 39}); // 25 % 18 = 7, 39 % 20 = 19
     EXPECT_EQ(attackRoll(withDexAndStr(18, 18), 7, dice, console), 29);
     EXPECT_EQ(dice.drawsLeft(), 0U);
     EXPECT_EQ(console.output(), "(7 vs 7 ) :: ");

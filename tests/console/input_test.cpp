@@ -102,14 +102,14 @@ TEST(DecodeEscape, ConsumesWholeSequences) {
         std::size_t consumed;
     };
     const Case cases[] = {
-        {"[A", 2},      // Up arrow
-        {"[5~", 3},     // Page Up
-        {"[2~", 3},     // Insert
-        {"[1;5C", 5},   // Ctrl+Right
-        {"OH", 2},      // Home, application mode
-        {"OP", 2},      // F1
-        {"", 0},        // a lone Esc
-        {"a", 1},       // Alt+a
+        {"[A", 2},    // Up arrow
+        {"[5~", 3},   // Page Up
+        {"[2~", 3},   // Insert
+        {"[1;5C", 5}, // Ctrl+Right
+        {"OH", 2},    // Home, application mode
+        {"OP", 2},    // F1
+        {"", 0},      // a lone Esc
+        {"a", 1},     // Alt+a
     };
     for (const Case& c : cases) {
         // A key typed afterwards must not be swallowed; a lone Esc meets silence.
@@ -150,7 +150,8 @@ TEST(StreamConsole, PipedSessionPlaysLikeTheKeyboard) {
     const PipedResult played = playPiped("Hero\nsqy");
     EXPECT_EQ(played.status, 0);
     EXPECT_EQ(played.output.rfind(startupScreen, 0), 0U);
-    EXPECT_NE(played.output.find(" Con: 15\n\n\nAre you sure you wish to quit?\n\nGoodbye\n"), std::string::npos);
+    EXPECT_NE(played.output.find(" Con: 15\n\n\nAre you sure you wish to quit?\n\nGoodbye\n"),
+              std::string::npos);
 }
 
 } // namespace

@@ -38,8 +38,8 @@ TEST(ItemDialogue, KeptItemIsListed) {
 TEST(ItemDialogue, DeclinedItemShowsMenuAndIsNotKept) {
     Session session("cyni", "Hero\nSword\nBlade\n3\n50\n");
     session.play();
-    EXPECT_EQ(afterStartup(session),
-              addQuestion + prompts + shown("Sword (Blade)") + aliveMenu + listing("\tYour inventory is empty\n"));
+    EXPECT_EQ(afterStartup(session), addQuestion + prompts + shown("Sword (Blade)") + aliveMenu +
+                                         listing("\tYour inventory is empty\n"));
 }
 
 TEST(ItemDialogue, CancelledBeforeAnyPrompt) {
@@ -66,8 +66,8 @@ TEST(ItemDialogue, NumericErrorsThenANormalCreation) {
     for (const Case& c : cases) {
         Session session("cycyyi", std::string("Hero\n") + c.typed + "Sword\nBlade\n3\n50\n");
         session.play();
-        EXPECT_EQ(afterStartup(session), addQuestion + c.promptsBeforeError + numericError + addQuestion + prompts +
-                                             shown("Sword (Blade)") + itemAdded +
+        EXPECT_EQ(afterStartup(session), addQuestion + c.promptsBeforeError + numericError + addQuestion +
+                                             prompts + shown("Sword (Blade)") + itemAdded +
                                              listing("\t1. Sword (Blade)\n"))
             << c.typed;
     }
@@ -83,8 +83,8 @@ TEST(ItemDialogue, TwoNumbersOnTheLevelLine) {
 TEST(ItemDialogue, RestOfTheValueLineBecomesTheNextName) {
     Session session("cyycyyi", "Hero\nSword\nBlade\n3\n50 gold\nCoin\n1\n2\n");
     session.play();
-    EXPECT_EQ(afterStartup(session), addQuestion + prompts + shown("Sword (Blade)") + itemAdded + addQuestion +
-                                         prompts + shown("gold (Coin)") + itemAdded +
+    EXPECT_EQ(afterStartup(session), addQuestion + prompts + shown("Sword (Blade)") + itemAdded +
+                                         addQuestion + prompts + shown("gold (Coin)") + itemAdded +
                                          listing("\t1. Sword (Blade)\n\t2. gold (Coin)\n"));
 }
 
@@ -106,7 +106,7 @@ TEST(ItemDialogue, FullInventoryRefusedBeforeAnyPrompt) {
 
 TEST(ItemDialogue, SpacesEmptyFieldsAndNegativeNumbersAreStoredAsTyped) {
     Character hero("Hero", 100, 1, 0, 18, 15, 18);
-    hero.takeDamage(150);  // a dead player's dialogue is the same
+    hero.takeDamage(150); // a dead player's dialogue is the same
     ScriptedConsole console("yy", "  a  b \n\n-3\n-50\n");
     EXPECT_EQ(createItemCommand(hero, console), Flow::carryOn);
     EXPECT_EQ(console.output(), addQuestion + prompts + shown("  a  b  ()") + itemAdded);
@@ -120,7 +120,8 @@ TEST(ItemDialogue, SpacesEmptyFieldsAndNegativeNumbersAreStoredAsTyped) {
 TEST(ItemDialogue, RespawnEmptiesTheInventory) {
     Session session("cyyri", "Hero\nSword\nBlade\n3\n50\n");
     session.play();
-    EXPECT_NE(session.console.output().find("exp.\n\n" + listing("\tYour inventory is empty\n")), std::string::npos);
+    EXPECT_NE(session.console.output().find("exp.\n\n" + listing("\tYour inventory is empty\n")),
+              std::string::npos);
 }
 
 TEST(ItemDialogue, EndOfInputEndsTheGameWithoutWaiting) {

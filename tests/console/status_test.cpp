@@ -20,15 +20,14 @@ TEST(PrintSheet, ShowsNegativeHealthAndUnderlinesByCharacters) {
     zoe.takeDamage(107);
     ScriptedConsole console("", "");
     printSheet(zoe, console);
-    EXPECT_EQ(console.output(),
-              "Zo\xc3\xab\n"
-              "---\n"
-              " level: 2\n"
-              " TNL: 380\n"
-              " Hp: -7/100hp\n"
-              " Str: 19\n"
-              " Dex: 18\n"
-              " Con: 16\n");
+    EXPECT_EQ(console.output(), "Zo\xc3\xab\n"
+                                "---\n"
+                                " level: 2\n"
+                                " TNL: 380\n"
+                                " Hp: -7/100hp\n"
+                                " Str: 19\n"
+                                " Dex: 18\n"
+                                " Con: 16\n");
 }
 
 TEST(PrintSheet, EmptyNameGivesEmptyLines) {

@@ -14,8 +14,7 @@
 namespace goblins::testing {
 namespace {
 
-const std::string menuText =
-    "A) Attack\nS) Status\nI) Inventory\nC) Create item\n?) this menu\nQ) Quit\n\n";
+const std::string menuText = "A) Attack\nS) Status\nI) Inventory\nC) Create item\n?) this menu\nQ) Quit\n\n";
 
 const std::string startupText = "What's your name: Hero\n"
                                 "\n*****************************************\n"
@@ -45,13 +44,13 @@ TEST_F(StartedGame, ShowsTheStartUpScreenWithTheEchoedName) {
 
 TEST_F(StartedGame, KeysAreNotEchoedAndEscapeKeysDoNothing) {
     game.type("x");
-    game.type("\x1b[A");  // Up arrow
+    game.type("\x1b[A"); // Up arrow
     game.readFor(150ms);
-    game.type("\x1b[2~");  // Insert: no respawn
+    game.type("\x1b[2~"); // Insert: no respawn
     game.readFor(150ms);
-    game.type("\x1b");  // a lone Esc
+    game.type("\x1b"); // a lone Esc
     game.readFor(150ms);
-    game.type("\x03");  // Ctrl+C is a key like any other
+    game.type("\x03"); // Ctrl+C is a key like any other
     game.type("\r");
     ASSERT_TRUE(game.waitFor("\n", 5s, startupText.size()));
     game.readFor(100ms);
@@ -88,7 +87,8 @@ TEST_F(StartedGame, FightRunsToTheEndAndAKeyTypedDuringItWaits) {
     const bool killed = beforeStatus.find("You killed him!\n") != std::string::npos;
     const bool died = beforeStatus.find("You have died at level 1\n") != std::string::npos;
     EXPECT_TRUE(killed != died) << shown;
-    const std::string fightEnd = killed ? "\n***A new enemy arrives***\n" + menuText + "\n" : "Kills: 0\n\n\n";
+    const std::string fightEnd =
+        killed ? "\n***A new enemy arrives***\n" + menuText + "\n" : "Kills: 0\n\n\n";
     ASSERT_GE(beforeStatus.size(), fightEnd.size());
     EXPECT_EQ(beforeStatus.substr(beforeStatus.size() - fightEnd.size()), fightEnd)
         << "the key typed during the fight is neither echoed nor acted on before its end";
@@ -134,7 +134,7 @@ TEST_F(StartedGame, AfterAMistypedLevelTheNextItemWaitsAtEachPrompt) {
 TEST_F(StartedGame, EndOfInputAtALinePromptLetsTheNextPromptWait) {
     game.type("cy");
     ASSERT_TRUE(game.waitFor("Name: ", 5s, startupText.size()));
-    game.type("\x04");  // Ctrl+D on an empty line
+    game.type("\x04"); // Ctrl+D on an empty line
     ASSERT_TRUE(game.waitFor("Type: ", 5s, startupText.size()));
     game.readFor(200ms);
     EXPECT_EQ(sinceStartup(), "\nAdd item to inventory?:\n\nName: Type: ");
@@ -167,7 +167,8 @@ TEST(GameWithoutTerminal, EndOfStandardInputEndsTheGameAtOnce) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(shown, "What's your name: " + startupText.substr(std::string("What's your name: Hero\n").size()));
+    EXPECT_EQ(shown,
+              "What's your name: " + startupText.substr(std::string("What's your name: Hero\n").size()));
 }
 
 } // namespace

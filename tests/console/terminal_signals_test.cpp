@@ -110,9 +110,10 @@ TEST(TerminalJobControl, StopGivesBackTheTerminalAndContinueTakesKeysAgain) {
     game.readFor(200ms);
     EXPECT_TRUE(sameSettings(game.currentSettings(), keyMode));
     const std::size_t before = game.screen().size();
-    game.type("\x1a?");  // Ctrl+Z in key mode is a key bound to nothing
+    game.type("\x1a?"); // Ctrl+Z in key mode is a key bound to nothing
     ASSERT_TRUE(game.waitFor("?) this menu\nQ) Quit\n\n", 5s, before));
-    EXPECT_EQ(game.screen().substr(before), "A) Attack\nS) Status\nI) Inventory\nC) Create item\n?) this menu\nQ) Quit\n\n");
+    EXPECT_EQ(game.screen().substr(before),
+              "A) Attack\nS) Status\nI) Inventory\nC) Create item\n?) this menu\nQ) Quit\n\n");
 
     game.type("qy");
     const int status = game.waitForExit();

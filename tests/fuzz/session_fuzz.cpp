@@ -22,7 +22,8 @@ constexpr int maxCommands = 3000;
 // The scripted draws first, then a fixed congruential sequence, so every fight ends.
 class FuzzDice final : public Dice {
 public:
-    FuzzDice(std::vector<std::int32_t> scripted, std::uint32_t seed) : scripted_(std::move(scripted)), state_(seed) {}
+    FuzzDice(std::vector<std::int32_t> scripted, std::uint32_t seed)
+        : scripted_(std::move(scripted)), state_(seed) {}
     std::int32_t draw() override {
         if (next_ < scripted_.size()) {
             return scripted_[next_++];
@@ -50,7 +51,8 @@ void require(bool holds, const char* invariant) {
 }
 
 void checkCharacter(const Character& character) {
-    require(!character.isAlive() || character.getHp() <= character.getMaxHp(), "living health within maximum");
+    require(!character.isAlive() || character.getHp() <= character.getMaxHp(),
+            "living health within maximum");
     require(character.getLastItemIndex() >= -1 && character.getLastItemIndex() < Character::inventoryCapacity,
             "last item index from -1 to 99");
 }
@@ -81,7 +83,8 @@ std::string playSession(const std::uint8_t* data, std::size_t size) {
     for (std::int32_t& draw : draws) {
         draw = static_cast<std::int32_t>((takeByte() << 8U) | takeByte());
     }
-    const std::string typed(reinterpret_cast<const char*>(data) + (at < size ? at : size), size - (at < size ? at : size));
+    const std::string typed(reinterpret_cast<const char*>(data) + (at < size ? at : size),
+                            size - (at < size ? at : size));
 
     std::istringstream in(typed);
     std::ostringstream out;

@@ -50,11 +50,11 @@ TEST(BadInput, KeysBoundToNothingPrintNothing) {
 
 TEST(BadInput, TypedBytesAreKeptAndShownAsTyped) {
     const std::string texts[] = {
-        std::string(1 << 20, 'x'),           // a line of 1 MiB
-        "a\0b\0"s,                           // NUL bytes
-        "\xff\xfe\xc3(\x80",                 // invalid UTF-8
-        "\x01\x1b[31m\x7f\x1b",              // control bytes and an escape sequence
-        "\x80\x9f\xa0\xfe",                  // high bytes
+        std::string(1 << 20, 'x'), // a line of 1 MiB
+        "a\0b\0"s,                 // NUL bytes
+        "\xff\xfe\xc3(\x80",       // invalid UTF-8
+        "\x01\x1b[31m\x7f\x1b",    // control bytes and an escape sequence
+        "\x80\x9f\xa0\xfe",        // high bytes
     };
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.size() > 16 ? "a long line" : text);
@@ -73,9 +73,10 @@ TEST(BadInput, HostileBytesThroughAPipe) {
     const PipedResult played =
         playPiped("Zo\xc3\xab\0\xff\n"s + "\x1b[A\x1b[2~\x1bOP\x03\x7f\x80\xff" + "cy\xff\n\n-\nc\x1b" + "y");
     EXPECT_EQ(played.status, 0);
-    EXPECT_EQ(played.output, "What's your name: "s + std::string(startupScreen).substr(18) +
-                             "\nAdd item to inventory?:\n\nName: Type: Level: \n**Error, numeric values only**\n"
-                             "\nAdd item to inventory?:\n\n");
+    EXPECT_EQ(played.output,
+              "What's your name: "s + std::string(startupScreen).substr(18) +
+                  "\nAdd item to inventory?:\n\nName: Type: Level: \n**Error, numeric values only**\n"
+                  "\nAdd item to inventory?:\n\n");
 }
 
 } // namespace

@@ -8,26 +8,25 @@
 namespace goblins::testing {
 namespace {
 
-const std::string statusOfNewGame =
-    "Hero\n"
-    "----\n"
-    " level: 1\n"
-    " TNL: 500\n"
-    " Hp: 100/100hp\n"
-    " Str: 18\n"
-    " Dex: 18\n"
-    " Con: 15\n"
-    "\n"
-    "Goblin\n"
-    "------\n"
-    " level: 3\n"
-    " TNL: 500\n"
-    " Hp: 30/30hp\n"
-    " Str: 20\n"
-    " Dex: 13\n"
-    " Con: 15\n"
-    "\n"
-    "\n";
+const std::string statusOfNewGame = "Hero\n"
+                                    "----\n"
+                                    " level: 1\n"
+                                    " TNL: 500\n"
+                                    " Hp: 100/100hp\n"
+                                    " Str: 18\n"
+                                    " Dex: 18\n"
+                                    " Con: 15\n"
+                                    "\n"
+                                    "Goblin\n"
+                                    "------\n"
+                                    " level: 3\n"
+                                    " TNL: 500\n"
+                                    " Hp: 30/30hp\n"
+                                    " Str: 20\n"
+                                    " Dex: 13\n"
+                                    " Con: 15\n"
+                                    "\n"
+                                    "\n";
 
 TEST(GameSession, StartsWithNameBannerAndMenuThenEndsWithInput) {
     Session session("", "Hero\n");
@@ -45,12 +44,11 @@ TEST(GameSession, MenuKeysEnterAndUnboundKeys) {
 TEST(GameSession, QuitWaitsSilentlyForYesOrNo) {
     Session session("qx7\rNqyS", "Hero\n");
     EXPECT_EQ(session.play(), 0);
-    EXPECT_EQ(session.console.output(), std::string(startupScreen) +
-                                            "Are you sure you wish to quit?\n"
-                                            "\nOk, stay then\n"
-                                            "\n"
-                                            "Are you sure you wish to quit?\n"
-                                            "\nGoodbye\n");
+    EXPECT_EQ(session.console.output(), std::string(startupScreen) + "Are you sure you wish to quit?\n"
+                                                                     "\nOk, stay then\n"
+                                                                     "\n"
+                                                                     "Are you sure you wish to quit?\n"
+                                                                     "\nGoodbye\n");
     EXPECT_EQ(session.console.keysLeft(), 1U) << "nothing is read after a confirmed quit";
 }
 

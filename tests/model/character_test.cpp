@@ -40,10 +40,8 @@ TEST(Character, KindsTheGameMakes) {
     const auto afterOneKill = makeReplacementEnemy(1);
     const auto afterFourKills = makeReplacementEnemy(4);
     const Expected rows[] = {
-        {*startup, "Hero", 100, 1, 18, 15, 18},
-        {*respawned, "Hero", 100, 1, 18, 15, 15},
-        {*first, "Goblin", 30, 3, 20, 15, 13},
-        {*afterOneKill, "Goblin", 35, 3, 20, 15, 13},
+        {*startup, "Hero", 100, 1, 18, 15, 18},         {*respawned, "Hero", 100, 1, 18, 15, 15},
+        {*first, "Goblin", 30, 3, 20, 15, 13},          {*afterOneKill, "Goblin", 35, 3, 20, 15, 13},
         {*afterFourKills, "Goblin", 50, 3, 20, 15, 13},
     };
     for (const Expected& row : rows) {

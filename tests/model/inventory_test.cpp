@@ -37,11 +37,10 @@ TEST(Inventory, StoresACopy) {
 TEST(ShowInventory, EmptyListing) {
     ScriptedConsole console("", "");
     showInventory(*makeStartupPlayer("Zo\xc3\xab"), console);
-    EXPECT_EQ(console.output(),
-              "\n"
-              "\tInventory of player: Zo\xc3\xab\n"
-              "\t------------------------\n"
-              "\tYour inventory is empty\n");
+    EXPECT_EQ(console.output(), "\n"
+                                "\tInventory of player: Zo\xc3\xab\n"
+                                "\t------------------------\n"
+                                "\tYour inventory is empty\n");
 }
 
 TEST(ShowInventory, ListsEqualItemsInOrderNumberedFromOne) {
@@ -51,13 +50,12 @@ TEST(ShowInventory, ListsEqualItemsInOrderNumberedFromOne) {
     hero.addItem(Item("Sword", "Blade", 3, 50), console);
     hero.addItem(Item("", "", 0, 0), console);
     showInventory(hero, console);
-    EXPECT_EQ(console.output(),
-              "\n"
-              "\tInventory of player: Hero\n"
-              "\t-------------------------\n"
-              "\t1. Sword (Blade)\n"
-              "\t2. Sword (Blade)\n"
-              "\t3.  ()\n");
+    EXPECT_EQ(console.output(), "\n"
+                                "\tInventory of player: Hero\n"
+                                "\t-------------------------\n"
+                                "\t1. Sword (Blade)\n"
+                                "\t2. Sword (Blade)\n"
+                                "\t3.  ()\n");
 }
 
 } // namespace

@@ -32,10 +32,9 @@ TEST(GainExp, SecondKillAtLevelOneMakesLevelTwoWithSeventyLeft) {
     ScriptedConsole console("", "");
     ScriptedDice dice({0, 0, 0, 0});
     hero.gainExp(300, dice, console);
-    EXPECT_EQ(console.output(),
-              "You gained 285exp\n\n"
-              "\n-=You have gained a level=-\n"
-              " * +19 health\n\n");
+    EXPECT_EQ(console.output(), "You gained 285exp\n\n"
+                                "\n-=You have gained a level=-\n"
+                                " * +19 health\n\n");
     EXPECT_EQ(hero.getLevel(), 2);
     EXPECT_EQ(hero.getExp(), 70);
     EXPECT_EQ(hero.getMaxHp(), 119);
@@ -46,14 +45,13 @@ TEST(GainExp, TwoLevelsInOneAward) {
     Character hero = atLevel(1, 400);
     ScriptedConsole console("", "");
     ScriptedDice dice({0, 0, 0, 9, 5, 0, 0, 0});
-    hero.gainExp(700, dice, console);  // 665 gained: 1065 in all
-    EXPECT_EQ(console.output(),
-              "You gained 665exp\n\n"
-              "\n-=You have gained a level=-\n"
-              " * +28 health\n\n"
-              "\n-=You have gained a level=-\n"
-              " * +1 str\n"
-              " * +19 health\n\n");
+    hero.gainExp(700, dice, console); // 665 gained: 1065 in all
+    EXPECT_EQ(console.output(), "You gained 665exp\n\n"
+                                "\n-=You have gained a level=-\n"
+                                " * +28 health\n\n"
+                                "\n-=You have gained a level=-\n"
+                                " * +1 str\n"
+                                " * +19 health\n\n");
     EXPECT_EQ(hero.getLevel(), 3);
     EXPECT_EQ(hero.getExp(), 65);
     EXPECT_EQ(hero.getStr(), 19);
@@ -64,14 +62,14 @@ TEST(LevelUp, AllThreeStatsRiseAndHealthUsesNewConstitution) {
     Character hero = atLevel(4, 0);
     hero.takeDamage(99);
     ScriptedConsole console("", "");
-    ScriptedDice dice({5, 6, 12, 9});  // 12 % 7 = 5
+    ScriptedDice dice({5, 6, 12, 9}); // 12 % 7 = 5
     hero.levelUp(dice, console);
     EXPECT_EQ(console.output(),
               "\n-=You have gained a level=-\n"
               " * +1 str\n"
               " * +1 con\n"
               " * +1 dex\n"
-              " * +29 health\n\n");  // 9 + 16 * 1.2 + 1
+              " * +29 health\n\n"); // 9 + 16 * 1.2 + 1
     EXPECT_EQ(hero.getLevel(), 5);
     EXPECT_EQ(hero.getStr(), 19);
     EXPECT_EQ(hero.getCon(), 16);
@@ -89,7 +87,7 @@ TEST(LevelUp, HealthGainByConstitution) {
     for (const Case& c : cases) {
         Character hero("Hero", 100, 1, 0, 18, c.con, 18);
         ScriptedConsole console("", "");
-        ScriptedDice dice({4, 4, 4, c.draw});  // no stat rises on 4
+        ScriptedDice dice({4, 4, 4, c.draw}); // no stat rises on 4
         hero.levelUp(dice, console);
         EXPECT_EQ(hero.getMaxHp(), 100 + c.gain) << c.con << " " << c.draw;
     }

@@ -11,7 +11,8 @@
 namespace goblins::testing {
 
 ScriptedConsole::ScriptedConsole(std::string keys, const std::string& typed)
-    : keys_(std::move(keys)), typed_(typed) {}
+    : keys_(std::move(keys)), typed_(typed) {
+}
 
 Key ScriptedConsole::readKey() {
     if (nextKey_ == keys_.size()) {
@@ -50,35 +51,33 @@ void RecordingPause::sleepFor(std::int32_t milliseconds) {
 }
 
 Session::Session(std::string keys, const std::string& typed, std::vector<std::int32_t> draws)
-    : console(std::move(keys), typed), dice(std::move(draws)), pause(console),
-      seams{console, dice, pause} {}
+    : console(std::move(keys), typed), dice(std::move(draws)), pause(console), seams{console, dice, pause} {
+}
 
 int Session::play() {
     return playGame(seams);
 }
 
 // Spelled once here, so the start-up screen and the menu cannot drift apart.
-#define GOBLINS_ALIVE_MENU \
-    "A) Attack\n"         \
-    "S) Status\n"         \
-    "I) Inventory\n"      \
-    "C) Create item\n"    \
-    "?) this menu\n"      \
+#define GOBLINS_ALIVE_MENU                                                                                   \
+    "A) Attack\n"                                                                                            \
+    "S) Status\n"                                                                                            \
+    "I) Inventory\n"                                                                                         \
+    "C) Create item\n"                                                                                       \
+    "?) this menu\n"                                                                                         \
     "Q) Quit\n\n"
 
 const char* const aliveMenu = GOBLINS_ALIVE_MENU;
 
-const char* const deadMenu =
-    "You are daed\n"
-    "------------\n"
-    "R) Respawn\n"
-    "Q) Quit\n\n";
+const char* const deadMenu = "You are daed\n"
+                             "------------\n"
+                             "R) Respawn\n"
+                             "Q) Quit\n\n";
 
-const char* const startupScreen =
-    "What's your name: "
-    "\n*****************************************\n"
-    "*    Welcome to the text based game     *\n"
-    "*****************************************\n" GOBLINS_ALIVE_MENU;
+const char* const startupScreen = "What's your name: "
+                                  "\n*****************************************\n"
+                                  "*    Welcome to the text based game     *\n"
+                                  "*****************************************\n" GOBLINS_ALIVE_MENU;
 
 PipedResult playPiped(const std::string& input) {
     std::istringstream in(input);
