@@ -4,21 +4,9 @@
 #include "console/console.hpp"
 #include "model/character.hpp"
 
-#include <charconv>
-#include <iterator>
 #include <string>
 
 namespace goblins {
-
-namespace {
-
-void appendNumber(std::string& text, std::int32_t number) {
-    char digits[12];
-    const auto result = std::to_chars(std::begin(digits), std::end(digits), number);
-    text.append(digits, static_cast<std::size_t>(result.ptr - digits));
-}
-
-} // namespace
 
 std::int32_t countCharacters(std::string_view text) {
     std::int32_t count = 0;
@@ -39,28 +27,16 @@ void printDashes(Console& out, std::int32_t count) {
 
 void printSheet(const Character& character, Console& out) {
     const std::string name = character.getName();
-    // Built whole and written once: the status command is the one players repeat most.
-    std::string sheet;
-    sheet.reserve(name.size() * 2 + 96);
-    sheet += name;
-    sheet += '\n';
-    sheet.append(static_cast<std::size_t>(countCharacters(name)), '-');
-    sheet += "\n level: ";
-    appendNumber(sheet, character.getLevel());
-    sheet += "\n TNL: ";
-    appendNumber(sheet, Character::expPerLevel - character.getExp());
-    sheet += "\n Hp: ";
-    appendNumber(sheet, character.getHp());
-    sheet += '/';
-    appendNumber(sheet, character.getMaxHp());
-    sheet += "hp\n Str: ";
-    appendNumber(sheet, character.getStr());
-    sheet += "\n Dex: ";
-    appendNumber(sheet, character.getDex());
-    sheet += "\n Con: ";
-    appendNumber(sheet, character.getCon());
-    sheet += '\n';
-    out.write(sheet);
+    out.write(name + "\n");
+    printDashes(out, countCharacters(name));
+    out.write("\n");
+    out.write(" level: " + std::to_string(character.getLevel()) + "\n");
+    out.write(" TNL: " + std::to_string(Character::expPerLevel - character.getExp()) + "\n");
+    out.write(" Hp: " + std::to_string(character.getHp()) + "/" + std::to_string(character.getMaxHp()) +
+              "hp\n");
+    out.write(" Str: " + std::to_string(character.getStr()) + "\n");
+    out.write(" Dex: " + std::to_string(character.getDex()) + "\n");
+    out.write(" Con: " + std::to_string(character.getCon()) + "\n");
 }
 
 void showStatus(const Character& player, const Character& enemy, bool brief, Console& out) {

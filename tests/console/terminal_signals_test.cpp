@@ -39,31 +39,29 @@ void bringTo(PseudoTerminal& game, Waiting waiting) {
     }
 }
 
+// Sends the signal at the wait given: the game dies of it with the terminal as it was found.
+void expectDeathWithTerminalRestored(int signalNumber, Waiting waiting) {
+    SCOPED_TRACE(std::string(strsignal(signalNumber)) + " " + describe(waiting));
+    PseudoTerminal game(GOBLINS_EXECUTABLE);
+    bringTo(game, waiting);
+    kill(game.pid(), signalNumber);
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), signalNumber);
+    EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+}
+
 TEST(TerminalSignals, EachSignalAtEachWaitRestoresTheTerminal) {
     for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
         for (const Waiting waiting : {Waiting::forKey, Waiting::forLine, Waiting::inFightPause}) {
-            SCOPED_TRACE(std::string(strsignal(signalNumber)) + " " + describe(waiting));
-            PseudoTerminal game(GOBLINS_EXECUTABLE);
-            bringTo(game, waiting);
-            kill(game.pid(), signalNumber);
-            const int status = game.waitForExit();
-            ASSERT_TRUE(WIFSIGNALED(status)) << status;
-            EXPECT_EQ(WTERMSIG(status), signalNumber);
-            EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+            expectDeathWithTerminalRestored(signalNumber, waiting);
         }
     }
 }
 
 TEST(TerminalSignals, FatalAndOtherDeadlySignalsRestoreTheTerminal) {
     for (const int signalNumber : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGPIPE, SIGUSR1}) {
-        SCOPED_TRACE(strsignal(signalNumber));
-        PseudoTerminal game(GOBLINS_EXECUTABLE);
-        bringTo(game, Waiting::forKey);
-        kill(game.pid(), signalNumber);
-        const int status = game.waitForExit();
-        ASSERT_TRUE(WIFSIGNALED(status)) << status;
-        EXPECT_EQ(WTERMSIG(status), signalNumber);
-        EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+        expectDeathWithTerminalRestored(signalNumber, Waiting::forKey);
     }
 }
 
