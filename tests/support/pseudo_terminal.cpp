@@ -178,9 +178,9 @@ bool PseudoTerminal::readAvailable(std::chrono::milliseconds timeout) {
     return true;
 }
 
-bool PseudoTerminal::waitFor(std::string_view text, std::chrono::milliseconds timeout, std::size_t from) {
+bool PseudoTerminal::readUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (screen().find(text, from) == std::string::npos) {
+    while (!done()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -193,18 +193,12 @@ bool PseudoTerminal::waitFor(std::string_view text, std::chrono::milliseconds ti
     return true;
 }
 
+bool PseudoTerminal::waitFor(std::string_view text, std::chrono::milliseconds timeout, std::size_t from) {
+    return readUntil([&] { return screen().find(text, from) != std::string::npos; }, timeout);
+}
+
 void PseudoTerminal::readFor(std::chrono::milliseconds time) {
-    const auto deadline = std::chrono::steady_clock::now() + time;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            return;
-        }
-        if (!readAvailable(left)) {
-            std::this_thread::sleep_for(5ms);
-        }
-    }
+    readUntil([] { return false; }, time);
 }
 
 std::string PseudoTerminal::screen() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -49,6 +50,8 @@ public:
 
 private:
     bool readAvailable(std::chrono::milliseconds timeout);
+    // Reads until `done` holds or the time is up; returns whether it held.
+    bool readUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     void startForegroundJob(const std::string& program);
 
     int master_ = -1;
