@@ -1,12 +1,10 @@
+// SPDX-License-Identifier: MIT
 // Exchanges of blows until one side is dead, with a pause between exchanges.
 #include "combat/fight.hpp"
 
-#include "combat/pause.hpp"
 #include "combat/rolls.hpp"
-#include "console/console.hpp"
-#include "console/status.hpp"
-#include "game/menu.hpp"
 #include "model/character.hpp"
+#include "screens/status.hpp"
 
 #include <string>
 
@@ -19,7 +17,7 @@ constexpr std::int32_t expPerEnemyLevel = 100;
 
 } // namespace
 
-bool fight(Character& player, Character& enemy, const FightSeams& seams) {
+bool fight(Character& player, Character& enemy, const Seams& seams) {
     Console& out = seams.console;
     if (!enemy.isAlive()) {
         out.write("You attack the corpse... just in case\n");
@@ -53,6 +51,7 @@ bool fight(Character& player, Character& enemy, const FightSeams& seams) {
         }
 
         showStatus(player, enemy, true, out);
+        // The exchange must be on the screen for the whole pause.
         out.flush();
         seams.pause.sleepFor(pauseBetweenExchangesMs);
         out.write("\n");
@@ -64,19 +63,6 @@ void reportDeath(const Character& player, Console& out) {
     out.write("You have died at level " + std::to_string(player.getLevel()) + "\n");
     out.write("Exp: " + std::to_string(player.getExp()) + "\n");
     out.write("Kills: " + std::to_string(player.getKills()) + "\n");
-    out.write("\n");
-}
-
-void attackCommand(Character& player, std::unique_ptr<Character>& enemy, const FightSeams& seams) {
-    Console& out = seams.console;
-    if (!player.isAlive()) {
-        out.write("\nYou are dead... press z to respawn or ? for the menu\n");
-    } else if (!fight(player, *enemy, seams)) {
-        out.write("\n***A new enemy arrives***\n");
-        enemy.reset();
-        enemy = makeReplacementEnemy(player.getKills());
-        showMenu(player, out);
-    }
     out.write("\n");
 }
 

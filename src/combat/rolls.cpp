@@ -1,9 +1,9 @@
+// SPDX-License-Identifier: MIT
 // Rolls drawn from dexterity, damage from strength.
 #include "combat/rolls.hpp"
 
-#include "console/console.hpp"
 #include "model/character.hpp"
-#include "model/dice.hpp"
+#include "platform/seams.hpp"
 
 #include <string>
 

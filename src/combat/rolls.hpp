@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The attack and defence rolls that decide each blow of a fight.
 #pragma once
 

@@ -1,4 +1,5 @@
-// One combatant, player or goblin: its values, damage, levelling and inventory.
+// SPDX-License-Identifier: MIT
+// One combatant, player or goblin: its values, damage, levelling and inventory slots.
 #pragma once
 
 #include "model/item.hpp"
@@ -36,15 +37,16 @@ public:
     std::int32_t getCon() const { return con_; }
     std::int32_t getDex() const { return dex_; }
     std::int32_t getKills() const { return kills_; }
-    std::int32_t getLastItemIndex() const { return lastItemIndex_; }
 
-    // Experience and levelling.
+    // Experience and levelling; both write what they award.
     void gainExp(std::int32_t amount, Dice& dice, Console& out);
     void levelUp(Dice& dice, Console& out);
 
-    // Inventory.
-    void addItem(const Item& item, Console& out);
-    bool inventoryFull() const { return lastItemIndex_ + 1 >= inventoryCapacity; }
+    // Inventory: slots are filled from the front. Returns false, storing
+    // nothing, when all the slots are taken.
+    bool addItem(const Item& item);
+    bool inventoryFull() const { return itemCount() >= inventoryCapacity; }
+    std::int32_t itemCount() const { return lastItemIndex_ + 1; }
     const Item& itemAt(std::int32_t index) const { return items_.at(static_cast<std::size_t>(index)); }
     void printItemAt(std::int32_t index, Console& out) const;
 

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: MIT
 // Items and their print form.
 #include "model/item.hpp"
 
-#include "console/console.hpp"
+#include "platform/seams.hpp"
 
 #include <utility>
 

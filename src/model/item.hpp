@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One inventory entry, and its print form.
 #pragma once
 

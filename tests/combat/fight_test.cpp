@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fights played through whole sessions, and the cases only a direct call reaches.
 #include "combat/fight.hpp"
 #include "model/character.hpp"
@@ -35,19 +36,19 @@ Draws join(std::initializer_list<Draws> parts) {
     return all;
 }
 
+const std::string heroAtStart = sheet("Hero", 1, 500, 100, 100, 18, 18, 15);
+const std::string respawnedText = "You have respawned with full life and empty exp.\n\n";
+
 TEST(Fight, ExchangeThenKillThenNewEnemy) {
     Session session("as", "Hero\n", join({hitForFourteenThenGoblinMisses, killForTwentyFive}));
     session.play();
-    const std::string fightText = hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText;
-    const std::string& out = session.console.output();
-    EXPECT_EQ(out.substr(0, std::string(startupScreen).size() + fightText.size()), startupScreen + fightText);
-    EXPECT_NE(out.find(" TNL: 215\n"), std::string::npos);
-    EXPECT_NE(out.find("Goblin\n------\n level: 3\n TNL: 500\n Hp: 35/35hp\n"), std::string::npos);
-
+    EXPECT_EQ(session.afterStartup(), hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText +
+                                          sheet("Hero", 1, 215, 100, 100, 18, 18, 15) + "\n" +
+                                          sheet("Goblin", 3, 500, 35, 35, 20, 13, 15) + "\n\n");
     // One pause, a second long, right after the brief status.
     ASSERT_EQ(session.pause.durations, std::vector<std::int32_t>{1000});
-    const std::string beforePause = out.substr(0, session.pause.outputSizes[0]);
-    EXPECT_EQ(beforePause.substr(beforePause.size() - 20), "You: 100\nGoblin: 16\n");
+    EXPECT_EQ(session.console.output().substr(0, session.pause.outputSizes[0]),
+              startupScreen + hitForFourteenThenGoblinMissesText.substr(0, hitForFourteenThenGoblinMissesText.size() - 1));
     EXPECT_EQ(session.dice.drawsLeft(), 0U);
 }
 
@@ -65,50 +66,44 @@ TEST(Fight, SecondKillLevelsUpAndThirdGoblinIsTougher) {
                                         "You gained 285exp\n\n"
                                         "\n-=You have gained a level=-\n"
                                         " * +19 health\n\n";
-    const std::string& out = session.console.output();
-    EXPECT_NE(out.find(newEnemyText + secondFightText + newEnemyText), std::string::npos) << out;
-    EXPECT_NE(out.find("Hero\n----\n level: 2\n TNL: 430\n Hp: 119/119hp\n"), std::string::npos) << out;
-    EXPECT_NE(out.find("Goblin\n------\n level: 3\n TNL: 500\n Hp: 40/40hp\n"), std::string::npos) << out;
+    EXPECT_EQ(session.afterStartup(), hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText +
+                                          secondFightText + newEnemyText +
+                                          sheet("Hero", 2, 430, 119, 119, 18, 18, 15) + "\n" +
+                                          sheet("Goblin", 3, 500, 40, 40, 20, 13, 15) + "\n\n");
     EXPECT_EQ(session.pause.durations.size(), 2U);
 }
 
-TEST(Fight, DeathThenDeadMenuDeadAttackStatusAndRespawn) {
-    const Draws bothHitHard{5, 12, 4, 2, 11, 19};
-    const Draws playerMissesGoblinHitsHard{8, 2, 2, 11, 19};
-    const Draws playerMissesGoblinHitsFinally{8, 2, 2, 11, 11};
+TEST(Fight, DeathAtExactlyZeroThenDeadMenuDeadAttackStatusAndRespawn) {
+    // Blows of 30, 30, 29 and 11 leave the player at exactly 0 health: dead.
+    const Draws bothHit{5, 12, 4, 2, 11, 19};
+    const Draws playerMissesGoblinHitsFor30{8, 2, 2, 11, 19};
+    const Draws playerMissesGoblinHitsFor29{8, 2, 2, 11, 18};
+    const Draws playerMissesGoblinHitsFor11{8, 2, 2, 11, 0};
     Session session("a?asrs", "Hero\n",
-                    join({bothHitHard, playerMissesGoblinHitsHard, playerMissesGoblinHitsHard,
-                          playerMissesGoblinHitsFinally}));
+                    join({bothHit, playerMissesGoblinHitsFor30, playerMissesGoblinHitsFor29,
+                          playerMissesGoblinHitsFor11}));
     session.play();
-    const std::string missAndThirty = "(2 vs 10 ) :: You *miss*\n"
-                                      "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n";
+    const std::string miss = "(2 vs 10 ) :: You *miss*\n";
     const std::string fightText = "(12 vs 7 ) :: You inflict 14pts damage on Goblin.\n"
                                   "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n"
                                   "You: 70\nGoblin: 16\n\n" +
-                                  missAndThirty + "You: 40\nGoblin: 16\n\n" + missAndThirty +
-                                  "You: 10\nGoblin: 16\n\n"
-                                  "(2 vs 10 ) :: You *miss*\n"
-                                  "(11 vs 5 ) :: Goblin inflicts 22pts damage on you.\n"
+                                  miss + "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n" +
+                                  "You: 40\nGoblin: 16\n\n" + miss +
+                                  "(11 vs 5 ) :: Goblin inflicts 29pts damage on you.\n" +
+                                  "You: 11\nGoblin: 16\n\n" + miss +
+                                  "(11 vs 5 ) :: Goblin inflicts 11pts damage on you.\n"
                                   "You have died at level 1\n"
                                   "Exp: 0\n"
                                   "Kills: 0\n"
                                   "\n"
                                   "\n";
     const std::string deadMessage = "\nYou are dead... press z to respawn or ? for the menu\n\n";
-    const std::string deadStatusStart = "Hero\n----\n level: 1\n TNL: 500\n Hp: -12/100hp\n";
-    const std::string respawned = "You have respawned with full life and empty exp.\n\n";
-    const std::string& out = session.console.output();
-    const std::string expectedStart = startupScreen + fightText + deadMenu + deadMessage + deadStatusStart;
-    EXPECT_EQ(out.substr(0, expectedStart.size()), expectedStart);
-    EXPECT_EQ(session.pause.durations.size(), 3U);
     // The respawn leaves the wounded goblin as it was.
-    const auto afterRespawn = out.find(respawned);
-    ASSERT_NE(afterRespawn, std::string::npos);
-    EXPECT_EQ(out.substr(afterRespawn + respawned.size())
-                  .find("Hero\n----\n level: 1\n TNL: 500\n Hp: 100/100hp\n"
-                        " Str: 18\n Dex: 15\n"),
-              0U);
-    EXPECT_NE(out.find(" Hp: 16/30hp\n", afterRespawn), std::string::npos);
+    const std::string woundedGoblin = sheet("Goblin", 3, 500, 16, 30, 20, 13, 15) + "\n\n";
+    EXPECT_EQ(session.afterStartup(), fightText + deadMenu + deadMessage + sheet("Hero", 1, 500, 0, 100, 18, 18, 15) +
+                                          "\n" + woundedGoblin + respawnedText +
+                                          sheet("Hero", 1, 500, 100, 100, 18, 15, 15) + "\n" + woundedGoblin);
+    EXPECT_EQ(session.pause.durations.size(), 3U);
 }
 
 TEST(Fight, RespawnAfterAKillResetsProgressButNotTheGoblin) {
@@ -116,21 +111,22 @@ TEST(Fight, RespawnAfterAKillResetsProgressButNotTheGoblin) {
     Session session("acyyrsias", "Hero\nSword\nBlade\n3\n50\n",
                     join({hitForFourteenThenGoblinMisses, killForTwentyFive, killTheThirtyFive}));
     session.play();
-    const std::string& out = session.console.output();
-    const auto respawned = out.find("You have respawned with full life and empty exp.\n\n");
-    ASSERT_NE(respawned, std::string::npos);
-    const std::string after = out.substr(respawned);
-    EXPECT_NE(after.find("Hero\n----\n level: 1\n TNL: 500\n Hp: 100/100hp\n Str: 18\n Dex: 15\n Con: 15\n\n"
-                         "Goblin\n------\n level: 3\n TNL: 500\n Hp: 35/35hp\n"),
-              std::string::npos)
-        << after;
-    EXPECT_NE(after.find("\tYour inventory is empty\n"), std::string::npos);
-    // A level-1 kill again, and the kill count starts over: the next goblin has 35, not 40.
-    EXPECT_NE(after.find("You killed him!\nYou gained 285exp\n\n\n***A new enemy arrives***"),
-              std::string::npos);
-    EXPECT_EQ(after.substr(after.rfind("Goblin\n------\n")),
-              "Goblin\n------\n level: 3\n TNL: 500\n Hp: 35/35hp\n"
-              " Str: 20\n Dex: 13\n Con: 15\n\n\n");
+    const std::string respawnedHero = sheet("Hero", 1, 500, 100, 100, 18, 15, 15);
+    const std::string itemDialogue = "\nAdd item to inventory?:\n\nName: Type: Level: Value: \n\nSword (Blade)"
+                                     "\n\nKeep this item?: \n\n\nItem added!\n\n";
+    const std::string secondFightText = "(2 vs 2 ) :: You inflict 29pts damage on Goblin.\n"
+                                        "(0 vs 3 ) :: He *misses*\n"
+                                        "You: 100\nGoblin: 6\n\n"
+                                        "(2 vs 2 ) :: You inflict 10pts damage on Goblin.\n"
+                                        "You killed him!\n"
+                                        "You gained 285exp\n\n";
+    // Dexterity 15 now: 17 % 15 is 2. A level-1 kill again, and the kill count starts over: the next goblin has 35, not 40.
+    EXPECT_EQ(session.afterStartup(),
+              hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText + itemDialogue +
+                  respawnedText + respawnedHero + "\n" + sheet("Goblin", 3, 500, 35, 35, 20, 13, 15) + "\n\n" +
+                  "\n\tInventory of player: Hero\n\t-------------------------\n\tYour inventory is empty\n" +
+                  secondFightText + newEnemyText + sheet("Hero", 1, 215, 100, 100, 18, 15, 15) + "\n" +
+                  sheet("Goblin", 3, 500, 35, 35, 20, 13, 15) + "\n\n");
     EXPECT_EQ(session.dice.drawsLeft(), 0U);
 }
 
@@ -138,7 +134,7 @@ struct DirectFight {
     ScriptedConsole console{"", ""};
     ScriptedDice dice;
     RecordingPause pause{console};
-    FightSeams seams{dice, console, pause};
+    Seams seams{console, dice, pause};
     explicit DirectFight(Draws draws) : dice(std::move(draws)) {}
 };
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Attack and defence rolls: the draws they take and the numbers they give.
 #include "combat/rolls.hpp"
 #include "model/character.hpp"

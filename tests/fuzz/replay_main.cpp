@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replays every file of the fuzzer's seed corpus, so that the corpus runs as an ordinary test.
 #include <cstdint>
 #include <cstdio>

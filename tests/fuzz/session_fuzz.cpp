@@ -1,9 +1,8 @@
+// SPDX-License-Identifier: MIT
 // Turns arbitrary bytes into a whole game session (dice draws, then keys and
 // typed lines) and checks the game's invariants after every command.
-#include "combat/pause.hpp"
-#include "console/stream_console.hpp"
+#include "platform/stream_console.hpp"
 #include "game/game.hpp"
-#include "model/dice.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -53,8 +52,8 @@ void require(bool holds, const char* invariant) {
 void checkCharacter(const Character& character) {
     require(!character.isAlive() || character.getHp() <= character.getMaxHp(),
             "living health within maximum");
-    require(character.getLastItemIndex() >= -1 && character.getLastItemIndex() < Character::inventoryCapacity,
-            "last item index from -1 to 99");
+    require(character.itemCount() >= 0 && character.itemCount() <= Character::inventoryCapacity,
+            "from 0 to 100 items");
 }
 
 void checkAfterCommand(Key key, bool wasAlive, const GameState& state) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Hostile input at every place that reads: the game neither crashes nor hangs,
 // keeps typed bytes as typed, and ends with status 0 when input runs out.
 #include "support/scripted.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole sessions of the game's spine: start-up, menu, Enter, quit and respawn.
 #include "support/scripted.hpp"
 
@@ -78,8 +79,8 @@ TEST(GameSession, RespawnWhileAliveMakesFreshCharacterWithoutMenu) {
 TEST(GameSession, EmptyNameIsAccepted) {
     Session session("s", "\n");
     session.play();
-    const std::string& out = session.console.output();
-    EXPECT_NE(out.find("Q) Quit\n\n\n\n level: 1\n"), std::string::npos) << out;
+    EXPECT_EQ(session.afterStartup(), sheet("", 1, 500, 100, 100, 18, 18, 15) + "\n" +
+                                          sheet("Goblin", 3, 500, 30, 30, 20, 13, 15) + "\n\n");
 }
 
 } // namespace

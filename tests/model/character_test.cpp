@@ -1,4 +1,5 @@
-// Character records: the kinds the game makes, damage, death and empty slots.
+// SPDX-License-Identifier: MIT
+// Character records: the kinds the game makes, damage and death.
 #include "model/character.hpp"
 
 #include <gtest/gtest.h>
@@ -13,19 +14,6 @@ TEST(Character, DamageMayTakeHealthBelowZero) {
     EXPECT_EQ(character.getHp(), -7);
     EXPECT_EQ(character.getMaxHp(), 5);
     EXPECT_FALSE(character.isAlive());
-}
-
-TEST(Character, IsMadeWithNoKillsAndEmptySlots) {
-    const Character character("Hero", 100, 1, 0, 18, 15, 18);
-    EXPECT_EQ(character.getKills(), 0);
-    EXPECT_EQ(character.getLastItemIndex(), -1);
-    for (std::int32_t i = 0; i < Character::inventoryCapacity; ++i) {
-        const Item& item = character.itemAt(i);
-        EXPECT_EQ(item.name, "none");
-        EXPECT_EQ(item.type, "none");
-        EXPECT_EQ(item.level, 0);
-        EXPECT_EQ(item.value, 0);
-    }
 }
 
 TEST(Character, KindsTheGameMakes) {
@@ -55,6 +43,7 @@ TEST(Character, KindsTheGameMakes) {
         EXPECT_EQ(row.character.getCon(), row.con);
         EXPECT_EQ(row.character.getDex(), row.dex);
         EXPECT_EQ(row.character.getKills(), 0);
+        EXPECT_EQ(row.character.itemCount(), 0);
     }
 }
 

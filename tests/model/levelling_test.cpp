@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Experience from kills and the level-ups it brings.
 #include "model/character.hpp"
 #include "support/scripted.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pseudo-terminal harness: forkpty-style start, typing, reading and waiting.
 #include "support/pseudo_terminal.hpp"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real game binary in a fresh pseudo-terminal, as a player's terminal would.
 #pragma once
 

@@ -1,8 +1,9 @@
+// SPDX-License-Identifier: MIT
 // The scripted seams behind every whole-session test.
 #include "support/scripted.hpp"
 
-#include "console/input.hpp"
-#include "console/stream_console.hpp"
+#include "platform/stream_console.hpp"
+#include "platform/typed_input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@ ScriptedConsole::ScriptedConsole(std::string keys, const std::string& typed)
 }
 
 Key ScriptedConsole::readKey() {
+    flush();
     if (nextKey_ == keys_.size()) {
         return endOfInput;
     }
@@ -22,10 +24,12 @@ Key ScriptedConsole::readKey() {
 }
 
 void ScriptedConsole::readLine(std::string& text) {
+    flush();
     readLineFrom(typed_, text);
 }
 
 bool ScriptedConsole::readNumber(std::int32_t& value) {
+    flush();
     return readNumberFrom(typed_, value);
 }
 
@@ -46,6 +50,9 @@ std::int32_t ScriptedDice::draw() {
 }
 
 void RecordingPause::sleepFor(std::int32_t milliseconds) {
+    EXPECT_EQ(console_.flushed(), console_.output().size())
+        << "the pause began with output not yet flushed: "
+        << console_.output().substr(std::min(console_.flushed(), console_.output().size()));
     durations.push_back(milliseconds);
     outputSizes.push_back(console_.output().size());
 }
@@ -58,26 +65,11 @@ int Session::play() {
     return playGame(seams);
 }
 
-// Spelled once here, so the start-up screen and the menu cannot drift apart.
-#define GOBLINS_ALIVE_MENU                                                                                   \
-    "A) Attack\n"                                                                                            \
-    "S) Status\n"                                                                                            \
-    "I) Inventory\n"                                                                                         \
-    "C) Create item\n"                                                                                       \
-    "?) this menu\n"                                                                                         \
-    "Q) Quit\n\n"
-
-const char* const aliveMenu = GOBLINS_ALIVE_MENU;
-
-const char* const deadMenu = "You are daed\n"
-                             "------------\n"
-                             "R) Respawn\n"
-                             "Q) Quit\n\n";
-
-const char* const startupScreen = "What's your name: "
-                                  "\n*****************************************\n"
-                                  "*    Welcome to the text based game     *\n"
-                                  "*****************************************\n" GOBLINS_ALIVE_MENU;
+std::string Session::afterStartup() const {
+    const std::string& out = console.output();
+    EXPECT_EQ(out.rfind(startupScreen, 0), 0U) << "the game did not begin with the start-up screen";
+    return out.substr(std::min(out.size(), startupScreen.size()));
+}
 
 PipedResult playPiped(const std::string& input) {
     std::istringstream in(input);

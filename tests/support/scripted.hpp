@@ -1,11 +1,11 @@
+// SPDX-License-Identifier: MIT
 // Scripted seams for whole-session tests: queued keys and typed lines in,
 // captured text out, fixed draws, and a pause that records instead of sleeping.
 #pragma once
 
-#include "combat/pause.hpp"
-#include "console/console.hpp"
 #include "game/game.hpp"
-#include "model/dice.hpp"
+#include "platform/seams.hpp"
+#include "support/screens.hpp"
 
 #include <cstdint>
 #include <sstream>
@@ -25,9 +25,11 @@ public:
     bool readNumber(std::int32_t& value) override;
     void skipChar() override;
     void write(std::string_view text) override { output_ += text; }
-    void flush() override {}
+    void flush() override { flushed_ = output_.size(); }
 
     const std::string& output() const { return output_; }
+    // How much of the output had been flushed (by flush() or a read) so far.
+    std::size_t flushed() const { return flushed_; }
     std::size_t keysLeft() const { return keys_.size() - nextKey_; }
     std::string typedLeft();
 
@@ -36,6 +38,7 @@ private:
     std::size_t nextKey_ = 0;
     std::istringstream typed_;
     std::string output_;
+    std::size_t flushed_ = 0;
 };
 
 // Hands out the given draws in order; running out is a test failure.
@@ -50,7 +53,9 @@ private:
     std::size_t next_ = 0;
 };
 
-// Records each pause and how much had been written when it began.
+// Records each pause and how much had been written when it began. A pause
+// with output still unflushed is a test failure: the player would stare at
+// a screen that lags behind the fight.
 class RecordingPause final : public Pause {
 public:
     explicit RecordingPause(const ScriptedConsole& console) : console_(console) {}
@@ -73,6 +78,8 @@ struct Session {
     Session(std::string keys, const std::string& typed, std::vector<std::int32_t> draws = {});
     // Plays start-up and the command loop; returns the exit status.
     int play();
+    // What the game wrote after the start-up screen.
+    std::string afterStartup() const;
 
     ScriptedConsole console;
     ScriptedDice dice;
@@ -86,10 +93,5 @@ struct PipedResult {
     std::string output;
 };
 PipedResult playPiped(const std::string& input);
-
-// The screen of a fresh start-up, after the typed name.
-extern const char* const startupScreen;
-extern const char* const aliveMenu;
-extern const char* const deadMenu;
 
 } // namespace goblins::testing

@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: MIT
+// The game state and the commands bound to keys.
+#pragma once
+
+#include "model/character.hpp"
+#include "platform/seams.hpp"
+
+#include <memory>
+#include <string>
+
+namespace goblins {
+
+// Everything the commands act on, from start-up to exit.
+struct GameState {
+    std::string playerName;
+    std::unique_ptr<Character> player;
+    std::unique_ptr<Character> enemy;
+};
+
+// Whether the game goes on after a command.
+enum class Flow { carryOn, endGame };
+
+// Carries out the command bound to one key; keys bound to nothing do nothing.
+Flow runCommand(Key key, GameState& state, const Seams& seams);
+
+} // namespace goblins

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: MIT
+// Line, number and character reads on a stream of typed input.
+#include "platform/typed_input.hpp"
+
+#include <limits>
+
+namespace goblins {
+
+void readLineFrom(std::istream& in, std::string& text) {
+    text.clear();
+    std::getline(in, text);
+    if (!in) {
+        in.clear();
+    }
+}
+
+bool readNumberFrom(std::istream& in, std::int32_t& value) {
+    std::int32_t number = 0;
+    if (in >> number) {
+        value = number;
+        return true;
+    }
+    // Leave the stream usable: drop the rejected line so the next prompt waits
+    // for fresh input, but never wait for a line after the input has ended.
+    const bool ended = in.eof();
+    in.clear();
+    if (!ended) {
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        if (in.eof()) {
+            in.clear();
+        }
+    }
+    return false;
+}
+
+void skipCharFrom(std::istream& in) {
+    in.get();
+    if (!in) {
+        in.clear();
+    }
+}
+
+} // namespace goblins

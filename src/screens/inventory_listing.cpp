@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// The inventory listing: a heading underlined to its full width, then the items.
+#include "screens/inventory_listing.hpp"
+
+#include "model/character.hpp"
+#include "platform/seams.hpp"
+#include "screens/status.hpp"
+
+#include <string>
+
+namespace goblins {
+
+void showInventory(const Character& player, Console& out) {
+    const std::string name = player.getName();
+    out.write("\n");
+    out.write("\tInventory of player: " + name + "\n");
+    // The underline spans the heading's text and then the name.
+    out.write("\t---------------------");
+    printDashes(out, countCharacters(name));
+    out.write("\n");
+    if (player.itemCount() == 0) {
+        out.write("\tYour inventory is empty\n");
+        return;
+    }
+    for (std::int32_t i = 0; i < player.itemCount(); ++i) {
+        out.write("\t" + std::to_string(i + 1) + ". ");
+        player.printItemAt(i, out);
+        out.write("\n");
+    }
+}
+
+} // namespace goblins

@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: MIT
+// The menu, which lists what the player can do in its present state.
+#pragma once
+
+namespace goblins {
+
+class Character;
+class Console;
+
+void showMenu(const Character& player, Console& out);
+
+} // namespace goblins

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+// Status screens: the full sheet of a character and the two-line brief status.
+#include "screens/status.hpp"
+
+#include "model/character.hpp"
+#include "platform/seams.hpp"
+
+#include <string>
+
+namespace goblins {
+
+std::int32_t countCharacters(std::string_view text) {
+    std::int32_t count = 0;
+    for (const char byte : text) {
+        // Continuation bytes (10xxxxxx) belong to the character before them.
+        if ((static_cast<unsigned char>(byte) & 0xC0U) != 0x80U) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void printDashes(Console& out, std::int32_t count) {
+    if (count > 0) {
+        out.write(std::string(static_cast<std::size_t>(count), '-'));
+    }
+}
+
+void printSheet(const Character& character, Console& out) {
+    const std::string name = character.getName();
+    out.write(name + "\n");
+    printDashes(out, countCharacters(name));
+    out.write("\n");
+    out.write(" level: " + std::to_string(character.getLevel()) + "\n");
+    out.write(" TNL: " + std::to_string(Character::expPerLevel - character.getExp()) + "\n");
+    out.write(" Hp: " + std::to_string(character.getHp()) + "/" + std::to_string(character.getMaxHp()) +
+              "hp\n");
+    out.write(" Str: " + std::to_string(character.getStr()) + "\n");
+    out.write(" Dex: " + std::to_string(character.getDex()) + "\n");
+    out.write(" Con: " + std::to_string(character.getCon()) + "\n");
+}
+
+void showStatus(const Character& player, const Character& enemy, bool brief, Console& out) {
+    if (brief) {
+        out.write("You: " + std::to_string(player.getHp()) + "\n");
+        out.write(enemy.getName() + ": " + std::to_string(enemy.getHp()) + "\n");
+        return;
+    }
+    printSheet(player, out);
+    out.write("\n");
+    printSheet(enemy, out);
+    out.write("\n");
+}
+
+} // namespace goblins

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: MIT
+// Key decoding: escape sequences, their arrival in time, and a lone Esc.
+#include "platform/keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace goblins::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+// Bytes after the first, each with the time since the one before it.
+struct Arrival {
+    milliseconds gap;
+    unsigned char byte;
+};
+
+// Decodes the key that starts with `first` given the bytes that follow it in
+// time; returns the key and how many of those bytes it consumed.
+std::pair<Key, std::size_t> decode(unsigned char first, const std::vector<Arrival>& following) {
+    std::size_t next = 0;
+    const Key key = decodeKey(first, [&](milliseconds wait) -> std::optional<unsigned char> {
+        if (next == following.size() || following[next].gap > wait) {
+            return std::nullopt;
+        }
+        return following[next++].byte;
+    });
+    return {key, next};
+}
+
+std::vector<Arrival> together(const std::string& bytes) {
+    std::vector<Arrival> arrivals;
+    for (const char byte : bytes) {
+        arrivals.push_back({milliseconds(0), static_cast<unsigned char>(byte)});
+    }
+    return arrivals;
+}
+
+TEST(DecodeKey, PlainBytesAreThemselves) {
+    for (const unsigned char byte : {'a', 'S', '\r', '\x03', '\x7f', '\xe9'}) {
+        EXPECT_EQ(decode(byte, together("x")), std::make_pair(Key{byte}, std::size_t{0})) << int{byte};
+    }
+}
+
+TEST(DecodeKey, EscapeSequencesAreOneUnboundKey) {
+    struct Case {
+        const char* after;
+        std::size_t consumed;
+    };
+    const Case cases[] = {
+        {"[A", 2},    // Up arrow
+        {"[5~", 3},   // Page Up
+        {"[2~", 3},   // Insert
+        {"[1;5C", 5}, // Ctrl+Right
+        {"OH", 2},    // Home, application mode
+        {"OP", 2},    // F1
+        {"a", 1},     // Alt+a
+    };
+    for (const Case& c : cases) {
+        // A key typed right after the sequence is not swallowed.
+        EXPECT_EQ(decode(27, together(std::string(c.after) + "s")), std::make_pair(unboundKey, c.consumed))
+            << c.after;
+    }
+}
+
+TEST(DecodeKey, SequenceArrivingInPiecesIsStillOneKey) {
+    // A slow link: the bytes of Up and of Insert 10 ms apart.
+    const milliseconds apart(10);
+    EXPECT_EQ(decode(27, {{apart, '['}, {apart, 'A'}, {apart, 'a'}}), std::make_pair(unboundKey, std::size_t{2}));
+    EXPECT_EQ(decode(27, {{apart, '['}, {apart, '2'}, {apart, '~'}, {apart, 'r'}}),
+              std::make_pair(unboundKey, std::size_t{3}));
+}
+
+TEST(DecodeKey, LoneEscThenSilenceLongerThanTheWaitIsEscAlone) {
+    const milliseconds later = escapeSequenceWait + milliseconds(10);
+    EXPECT_EQ(decode(27, {}), std::make_pair(unboundKey, std::size_t{0}));
+    EXPECT_EQ(decode(27, {{later, 'a'}}), std::make_pair(unboundKey, std::size_t{0}));
+    EXPECT_EQ(decode(27, {{later, '['}, {milliseconds(0), 'A'}}), std::make_pair(unboundKey, std::size_t{0}));
+}
+
+} // namespace
+} // namespace goblins::testing
