@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
-// The POSIX platform: a terminal in key mode for the whole run, or plain
-// streams when standard input is not a terminal; a sleeping pause.
+// The POSIX platform: the terminal in key mode for the whole run, read as one
+// ordered stream of bytes, or plain streams when standard input is not a
+// terminal; a sleeping pause.
+#include "platform/terminal_posix.hpp"
+
 #include "platform/keys.hpp"
+#include "platform/line_editor.hpp"
 #include "platform/platform.hpp"
 #include "platform/stream_console.hpp"
+#include "platform/typed_input.hpp"
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
+#include <deque>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -20,57 +27,89 @@ namespace goblins {
 
 namespace {
 
-// ---- Terminal modes ---------------------------------------------------------
+// ---- The terminal's settings ---------------------------------------------------
 
-constexpr int terminalFd = STDIN_FILENO;
-constexpr std::size_t initialOutputCapacity = 4096;
-
-// Signal handlers can reach only static storage, so the saved settings live here.
+// Signal handlers can reach only static storage, so the settings live here.
 struct TerminalModes {
+    int fd = -1;
     termios original{};
     termios keyMode{};
-    volatile std::sig_atomic_t saved = 0;
-    volatile std::sig_atomic_t inKeyMode = 0;
+    // The game holds the terminal: key mode whenever it is in the foreground.
+    volatile std::sig_atomic_t held = 0;
+    // The terminal is in key mode now.
+    volatile std::sig_atomic_t applied = 0;
+    // Counts the times the game was continued after a stop.
+    volatile std::sig_atomic_t continued = 0;
 };
 TerminalModes modes; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
-// tcsetattr is async-signal-safe, so these may run inside a handler.
-void applyOriginalMode() {
-    if (modes.saved != 0) {
-        tcsetattr(terminalFd, TCSANOW, &modes.original);
-    }
-}
-
-void applyKeyMode() {
-    if (modes.saved != 0 && modes.inKeyMode != 0) {
-        tcsetattr(terminalFd, TCSANOW, &modes.keyMode);
-    }
-}
-
 termios makeKeyMode(const termios& original) {
     termios keys = original;
-    // No echo, and every byte at once instead of whole edited lines.
+    // No echo and no line editing by the terminal: the game does both itself.
     keys.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
-    // Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+V arrive as keys, not as signals or quoting.
+    // Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+V arrive as bytes, not as signals or quoting.
     keys.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
-    // Ctrl+S and Ctrl+Q arrive as keys; Enter arrives as carriage return.
-    keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
-    // Output processing stays on so that "\n" still starts a fresh line.
+    // Ctrl+S and Ctrl+Q arrive as bytes; Enter and every other byte arrive unchanged.
+    keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    // Output processing stays on so that "\n" starts a fresh line.
+    keys.c_oflag |= static_cast<tcflag_t>(OPOST | ONLCR);
+    // Each read waits for at least one byte, however long it takes.
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
     return keys;
 }
 
-// ---- Signals ----------------------------------------------------------------
+// Changing the terminal from the background would stop the game, and the
+// terminal belongs to the shell then. Async-signal-safe, as is all below.
+bool inForeground() {
+    const pid_t foreground = tcgetpgrp(modes.fd);
+    return foreground < 0 || foreground == getpgrp();
+}
 
-// Every signal whose default action ends the process; SIGPIPE, for one, comes
-// when the game's output is piped to a reader that has gone.
-constexpr int terminatingSignals[] = {SIGTERM, SIGHUP,  SIGINT,  SIGQUIT,   SIGPIPE, SIGALRM, SIGUSR1,
-                                      SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSEGV, SIGABRT,
-                                      SIGBUS,  SIGFPE,  SIGILL,  SIGTRAP,   SIGSYS};
+void giveBackTerminal() {
+    if (modes.applied != 0 && inForeground()) {
+        tcsetattr(modes.fd, TCSANOW, &modes.original);
+    }
+    modes.applied = 0;
+}
 
-void onTerminatingSignal(int signalNumber) {
-    applyOriginalMode();
+void takeTerminal() {
+    if (modes.held != 0 && modes.applied == 0 && inForeground()) {
+        tcsetattr(modes.fd, TCSANOW, &modes.keyMode);
+        modes.applied = 1;
+    }
+}
+
+bool isIgnoredOrBlocked(int signalNumber) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    sigset_t blocked;
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    return current.sa_handler == SIG_IGN || sigismember(&blocked, signalNumber) == 1;
+}
+
+// Started in the background (`goblins &`), the game stops as a background job
+// touching the terminal would, and takes the terminal's settings once in front.
+void waitForForeground() {
+    while (!inForeground() && !isIgnoredOrBlocked(SIGTTOU)) {
+        kill(0, SIGTTOU);
+    }
+}
+
+// ---- Signals -------------------------------------------------------------------
+
+template <typename Call>
+auto retryOnInterrupt(Call call) {
+    for (;;) {
+        const auto result = call();
+        if (result >= 0 || errno != EINTR) {
+            return result;
+        }
+    }
+}
+
+void onDeadlySignal(int signalNumber) {
+    giveBackTerminal();
     // SA_RESETHAND put the default action back; the signal stays blocked
     // until this returns and is then delivered again, so the exit tells it.
     raise(signalNumber);
@@ -88,7 +127,7 @@ void installStopHandler() {
 
 void onStopSignal(int signalNumber) {
     const int savedErrno = errno;
-    applyOriginalMode();
+    giveBackTerminal();
     struct sigaction stop {};
     stop.sa_handler = SIG_DFL;
     sigemptyset(&stop.sa_mask);
@@ -101,110 +140,125 @@ void onStopSignal(int signalNumber) {
     raise(signalNumber);
     sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
     installStopHandler();
-    applyKeyMode();
     errno = savedErrno;
 }
 
-bool isIgnored(int signalNumber) {
+// Continued in the foreground (`fg`), key mode comes back; after `bg` the
+// terminal stays as the shell left it until the next `fg`.
+void onContinueSignal(int /*signalNumber*/) {
+    const int savedErrno = errno;
+    modes.continued = modes.continued + 1;
+    takeTerminal();
+    errno = savedErrno;
+}
+
+bool endsTheProcess(int signalNumber) {
+    switch (signalNumber) {
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+    case SIGWINCH:
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU: return false;
+    default: return true;
+    }
+}
+
+void handle(int signalNumber, void (*handler)(int), int flags) {
     struct sigaction current {};
-    sigaction(signalNumber, nullptr, &current);
-    return current.sa_handler == SIG_IGN;
+    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
+        return; // not a signal here, or ignored by whoever started the game
+    }
+    struct sigaction action {};
+    action.sa_handler = handler;
+    // A second signal waits until the first has given the terminal back.
+    sigfillset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signalNumber, &action, nullptr);
 }
 
 void installSignalHandlers() {
-    for (const int signalNumber : terminatingSignals) {
-        if (isIgnored(signalNumber)) {
-            continue;
+    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
+        if (endsTheProcess(signalNumber)) {
+            handle(signalNumber, onDeadlySignal, static_cast<int>(SA_RESETHAND));
         }
-        struct sigaction action {};
-        action.sa_handler = onTerminatingSignal;
-        // A second signal waits until the first has restored the terminal.
-        sigfillset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND;
-        sigaction(signalNumber, &action, nullptr);
     }
-    if (!isIgnored(SIGTSTP)) {
-        installStopHandler();
+    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
+        handle(signalNumber, onDeadlySignal, static_cast<int>(SA_RESETHAND));
     }
+    handle(SIGTSTP, onStopSignal, SA_RESTART);
+    handle(SIGCONT, onContinueSignal, SA_RESTART);
 }
 
-// ---- Key reads ---------------------------------------------------------------
+// ---- Output --------------------------------------------------------------------
 
-bool waitForInput(int timeoutMs) {
-    pollfd request{terminalFd, POLLIN, 0};
-    for (;;) {
-        const int ready = poll(&request, 1, timeoutMs);
-        if (ready >= 0) {
-            return ready > 0;
-        }
-        if (errno != EINTR) {
-            return false;
-        }
-    }
+[[noreturn]] void failToWrite(int error) {
+    giveBackTerminal();
+    const std::string message = std::string("goblins: write error: ") + std::strerror(error) + "\n";
+    [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
+    _exit(1);
 }
 
-// One byte from the terminal itself, never from the buffered typed input.
-std::optional<unsigned char> readTerminalByte() {
-    for (;;) {
-        unsigned char byte = 0;
-        const ssize_t count = read(terminalFd, &byte, 1);
-        if (count == 1) {
-            return byte;
-        }
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        return std::nullopt;
-    }
+// Waits until the descriptor is ready; false if `timeout` passed first.
+bool waitUntilReady(int fd, short events, int timeoutMs) {
+    pollfd request{fd, events, 0};
+    return retryOnInterrupt([&] { return poll(&request, 1, timeoutMs); }) > 0;
 }
 
 void writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
-        const ssize_t written = ::write(fd, text.data(), text.size());
-        if (written < 0 && errno == EINTR) {
+        const ssize_t written = retryOnInterrupt([&] { return ::write(fd, text.data(), text.size()); });
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            waitUntilReady(fd, POLLOUT, -1);
             continue;
         }
         if (written <= 0) {
-            return; // The output can no longer be written: drop it rather than retry forever.
+            failToWrite(written < 0 ? errno : EIO);
         }
         text.remove_prefix(static_cast<std::size_t>(written));
     }
 }
 
-// While in scope, the terminal has the settings found at start: echo, line editing.
-class LineMode {
-public:
-    LineMode() {
-        modes.inKeyMode = 0;
-        applyOriginalMode();
+// ---- The console -----------------------------------------------------------------
+
+EditingKeys editingKeysOf(const termios& settings) {
+    EditingKeys keys;
+    keys.erase = settings.c_cc[VERASE];
+    keys.kill = settings.c_cc[VKILL];
+    keys.wordErase = settings.c_cc[VWERASE];
+    keys.endOfFile = settings.c_cc[VEOF];
+    keys.interrupt = settings.c_cc[VINTR];
+    keys.quit = settings.c_cc[VQUIT];
+    keys.suspend = settings.c_cc[VSUSP];
+    return keys;
+}
+
+int signalFor(LineSignal signal) {
+    switch (signal) {
+    case LineSignal::interrupt: return SIGINT;
+    case LineSignal::quit: return SIGQUIT;
+    case LineSignal::suspend: return SIGTSTP;
     }
-    ~LineMode() {
-        modes.inKeyMode = 1;
-        applyKeyMode();
-    }
-    LineMode(const LineMode&) = delete;
-    LineMode& operator=(const LineMode&) = delete;
-};
+    return SIGINT;
+}
+
+constexpr std::size_t readChunk = 4096;
 
 class TerminalConsole final : public Console {
 public:
-    TerminalConsole() : lines_(std::cin, std::cout) {
-        pending_.reserve(initialOutputCapacity);
-        if (tcgetattr(terminalFd, &modes.original) != 0) {
-            return;
-        }
-        modes.keyMode = makeKeyMode(modes.original);
-        modes.saved = 1;
-        modes.inKeyMode = 1;
-        installSignalHandlers();
-        applyKeyMode();
+    TerminalConsole(int inFd, int outFd)
+        : in_(inFd), out_(outFd), editor_(takeSettings(inFd), editorHooks()),
+          typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {
+        takeTerminal();
     }
 
     ~TerminalConsole() override {
         flush();
-        modes.inKeyMode = 0;
-        applyOriginalMode();
-        modes.saved = 0;
+        modes.held = 0;
+        giveBackTerminal();
     }
 
     TerminalConsole(const TerminalConsole&) = delete;
@@ -212,41 +266,150 @@ public:
 
     Key readKey() override {
         flush();
-        const auto byte = readTerminalByte();
+        const auto byte = takeByte(waitForInput);
         if (!byte) {
             return endOfInput;
         }
-        return decodeKey(*byte, [](std::chrono::milliseconds wait) -> std::optional<unsigned char> {
-            if (!waitForInput(static_cast<int>(wait.count()))) {
-                return std::nullopt;
-            }
-            return readTerminalByte();
-        });
+        return decodeKey(*byte, [this](std::chrono::milliseconds wait) { return takeByte(wait); });
     }
 
     void readLine(std::string& text) override {
         flush();
-        const LineMode lineMode;
-        lines_.readLine(text);
+        readLineFrom(typed_, text);
     }
 
     bool readNumber(std::int32_t& value) override {
         flush();
-        const LineMode lineMode;
-        return lines_.readNumber(value);
+        return readNumberFrom(typed_, value);
     }
 
-    void skipChar() override { lines_.skipChar(); }
-    void write(std::string_view text) override { pending_ += text; }
+    void skipChar() override { skipCharFrom(typed_); }
+
+    void write(std::string_view text) override {
+        pending_ += text;
+        const auto lineEnd = text.rfind('\n');
+        if (lineEnd == std::string_view::npos) {
+            lineSoFar_ += text;
+        } else {
+            lineSoFar_ = text.substr(lineEnd + 1);
+        }
+    }
+
     void flush() override {
-        writeAll(STDOUT_FILENO, pending_);
+        writeAll(out_, pending_);
         pending_.clear();
     }
 
 private:
-    // Typed input only; output collects in pending_ and leaves in one write.
-    StreamConsole lines_;
+    static EditingKeys takeSettings(int fd) {
+        modes.fd = fd;
+        waitForForeground();
+        if (tcgetattr(fd, &modes.original) != 0) {
+            return {};
+        }
+        modes.keyMode = makeKeyMode(modes.original);
+        modes.held = 1;
+        return editingKeysOf(modes.original);
+    }
+
+    LineEditor::Hooks editorHooks() {
+        return {[this](std::chrono::milliseconds wait) { return takeByte(wait); },
+                [this](std::string_view echo) { pending_ += echo; }, [this](LineSignal signal) { raise(signal); }};
+    }
+
+    std::optional<std::string> readTypedLine() {
+        prompt_ = lineSoFar_;
+        readingLine_ = true;
+        auto line = editor_.readLine(columnsOf(prompt_));
+        skipLineFeed_ = editor_.lastEnd() == LineEnd::carriageReturn;
+        if (line && line->back() == '\n') {
+            lineSoFar_.clear();
+        }
+        readingLine_ = false;
+        return line;
+    }
+
+    static std::int32_t columnsOf(std::string_view text) {
+        std::int32_t columns = 0;
+        for (const char byte : text) {
+            columns += (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U ? 0 : 1;
+        }
+        return columns;
+    }
+
+    void raise(LineSignal signal) {
+        flush();
+        const auto continuedBefore = modes.continued;
+        ::raise(signalFor(signal));
+        showLineAgainIfContinued(continuedBefore);
+    }
+
+    // After a stop and `fg`, the prompt and what was typed so far are shown again.
+    void showLineAgainIfContinued(std::sig_atomic_t continuedBefore) {
+        if (readingLine_ && modes.continued != continuedBefore) {
+            pending_ += "\r" + prompt_ + editor_.echoOfText();
+        }
+    }
+
+    // The next byte typed, from the queue or the terminal; nullopt once the
+    // input has ended, or when nothing comes within `wait`.
+    std::optional<unsigned char> takeByte(std::chrono::milliseconds wait) {
+        for (;;) {
+            if (queue_.empty() && !fillQueue(wait)) {
+                return std::nullopt;
+            }
+            const unsigned char byte = queue_.front();
+            queue_.pop_front();
+            // The LF of a CR LF pair ends no second line.
+            const bool pairedLineFeed = skipLineFeed_ && byte == '\n';
+            skipLineFeed_ = false;
+            if (!pairedLineFeed) {
+                return byte;
+            }
+        }
+    }
+
+    bool fillQueue(std::chrono::milliseconds wait) {
+        flush();
+        const int timeoutMs = wait == waitForInput ? -1 : static_cast<int>(wait.count());
+        for (;;) {
+            const auto continuedBefore = modes.continued;
+            pollfd request{in_, POLLIN, 0};
+            const int ready = poll(&request, 1, timeoutMs);
+            if (ready < 0 && errno == EINTR) {
+                showLineAgainIfContinued(continuedBefore);
+                flush();
+                continue;
+            }
+            if (ready == 0) {
+                return false;
+            }
+            unsigned char buffer[readChunk];
+            const ssize_t count = retryOnInterrupt([&] { return ::read(in_, buffer, sizeof buffer); });
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                continue; // a terminal opened non-blocking: poll waits instead
+            }
+            if (count <= 0) {
+                return false; // hung up or unreadable: the input has ended
+            }
+            queue_.insert(queue_.end(), buffer, buffer + count);
+            return true;
+        }
+    }
+
+    int in_;
+    int out_;
+    std::deque<unsigned char> queue_;
+    bool skipLineFeed_ = false;
+    bool readingLine_ = false;
+    LineEditor editor_;
+    TypedLines typedLines_;
+    std::istream typed_;
+    // Output collects here and leaves in one write at the next wait.
     std::string pending_;
+    // What has been written since the last line end: the prompt of a line read.
+    std::string lineSoFar_;
+    std::string prompt_;
 };
 
 // ---- Pause ---------------------------------------------------------------------
@@ -260,6 +423,10 @@ public:
 
 } // namespace
 
+std::unique_ptr<Console> openTerminal(int inFd, int outFd) {
+    return std::make_unique<TerminalConsole>(inFd, outFd);
+}
+
 std::unique_ptr<Pause> openPause() {
     return std::make_unique<SleepingPause>();
 }
@@ -267,10 +434,11 @@ std::unique_ptr<Pause> openPause() {
 std::unique_ptr<Console> openConsole() {
     // Our own buffers: each command's output leaves in one write at the next read.
     std::ios::sync_with_stdio(false);
-    if (isatty(terminalFd) != 0) {
-        return std::make_unique<TerminalConsole>();
+    if (isatty(STDIN_FILENO) != 0) {
+        installSignalHandlers();
+        return openTerminal(STDIN_FILENO, STDOUT_FILENO);
     }
-    return std::make_unique<StreamConsole>(std::cin, std::cout);
+    return std::make_unique<StreamConsole>(std::cin, std::cout, [] { failToWrite(errno); });
 }
 
 } // namespace goblins

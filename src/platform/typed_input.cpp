@@ -40,4 +40,16 @@ void skipCharFrom(std::istream& in) {
     }
 }
 
+TypedLines::int_type TypedLines::underflow() {
+    while (gptr() == egptr()) {
+        auto line = readLine_();
+        if (!line) {
+            return traits_type::eof();
+        }
+        line_ = std::move(*line);
+        setg(line_.data(), line_.data(), line_.data() + line_.size());
+    }
+    return traits_type::to_int_type(*gptr());
+}
+
 } // namespace goblins

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
+#include <optional>
+#include <streambuf>
 #include <string>
 
 namespace goblins {
@@ -14,5 +17,23 @@ void readLineFrom(std::istream& in, std::string& text);
 // A failed read drops the rest of the rejected line, unless the input has ended.
 bool readNumberFrom(std::istream& in, std::int32_t& value);
 void skipCharFrom(std::istream& in);
+
+// Typed input read one line at a time, as a console's own line read gives it:
+// the next line is read only when everything before it has been taken, so
+// text left after a number waits for the next read.
+class TypedLines final : public std::streambuf {
+public:
+    // Gives the next line with its line end, text without one when the input
+    // ended in mid-line, or nullopt at the end of input.
+    using ReadLine = std::function<std::optional<std::string>()>;
+    explicit TypedLines(ReadLine readLine) : readLine_(std::move(readLine)) {}
+
+protected:
+    int_type underflow() override;
+
+private:
+    ReadLine readLine_;
+    std::string line_;
+};
 
 } // namespace goblins
