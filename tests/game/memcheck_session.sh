@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # A whole piped session under valgrind memcheck: fill the inventory, fight, respawn, fight, quit.
 # Blocks the C++ runtime keeps for the standard streams stay reachable; they are not leaks.
 # Usage: memcheck_session.sh VALGRIND GOBLINS

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The Windows executable at a real console: wine inside tmux, keys sent one by one.
 # Usage: windows_console_test.sh WINE-RUNNER GOBLINS-EXE
 set -u
