@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The program's entry: wires the platform's console, dice and pause into the game.
+// The program's entry: answers the command line, or wires the platform's console, dice
+// and pause into the game. The command line comes first: --help never touches the terminal.
+#include "game/command_line.hpp"
 #include "game/game.hpp"
 #include "platform/platform.hpp"
 
-int main() {
+int main(int argc, char* argv[]) {
+    const goblins::CommandLine commandLine = goblins::parseCommandLine({argc > 0 ? argv + 1 : argv, argv + argc});
+    if (commandLine.request != goblins::Request::play) {
+        return goblins::answerCommandLine(commandLine, stdout, stderr);
+    }
     const goblins::Platform platform = goblins::openPlatform();
     return goblins::playGame(platform.seams());
 }

@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: MIT
+// The command line: what each argument list asks for, and where the answer goes.
+#include "game/command_line.hpp"
+
+#include "game/version.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace goblins::testing {
+namespace {
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+std::string contents(std::FILE* file) {
+    std::rewind(file);
+    std::string text;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        text += static_cast<char>(c);
+    }
+    return text;
+}
+
+TEST(ParseCommandLine, TheFirstOptionDecides) {
+    struct Case {
+        std::vector<std::string> arguments;
+        Request request;
+        std::string firstLine;
+    };
+    const std::string versionLine = std::string("goblins ") + version;
+    const Case cases[] = {
+        {{}, Request::play, ""},
+        {{"--"}, Request::play, ""},
+        {{"--help"}, Request::help, "Usage: goblins [OPTION]"},
+        {{"-h"}, Request::help, "Usage: goblins [OPTION]"},
+        {{"--he"}, Request::help, "Usage: goblins [OPTION]"},
+        {{"-hV"}, Request::help, "Usage: goblins [OPTION]"},
+        {{"--help", "--bogus"}, Request::help, "Usage: goblins [OPTION]"},
+        {{"--version"}, Request::version, versionLine},
+        {{"-V"}, Request::version, versionLine},
+        {{"--v"}, Request::version, versionLine},
+        {{"--version", "x"}, Request::version, versionLine},
+        {{"--bogus"}, Request::usageError, "goblins: unrecognized option '--bogus'"},
+        {{"--helpme"}, Request::usageError, "goblins: unrecognized option '--helpme'"},
+        {{"--=x"}, Request::usageError, "goblins: unrecognized option '--=x'"},
+        {{"--bogus", "--help"}, Request::usageError, "goblins: unrecognized option '--bogus'"},
+        {{"--help=yes"}, Request::usageError, "goblins: option '--help' doesn't allow an argument"},
+        {{"--vers=1"}, Request::usageError, "goblins: option '--version' doesn't allow an argument"},
+        {{"-x"}, Request::usageError, "goblins: invalid option -- 'x'"},
+        {{"-v"}, Request::usageError, "goblins: invalid option -- 'v'"},
+        {{"x"}, Request::usageError, "goblins: unexpected argument 'x'"},
+        {{"-"}, Request::usageError, "goblins: unexpected argument '-'"},
+        {{"--", "--help"}, Request::usageError, "goblins: unexpected argument '--help'"},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        const CommandLine commandLine = parseCommandLine(c.arguments);
+        EXPECT_EQ(commandLine.request, c.request) << shown;
+        EXPECT_EQ(firstLine(commandLine.text), c.firstLine) << shown;
+        if (c.request == Request::usageError) {
+            EXPECT_EQ(commandLine.text, c.firstLine + "\nTry 'goblins --help' for more information.\n") << shown;
+        }
+    }
+}
+
+TEST(ParseCommandLine, VersionNamesTheCopyrightAndTheLicence) {
+    const std::string text = parseCommandLine({"--version"}).text;
+    EXPECT_NE(text.find("\nCopyright (c) 2026 The goblins developers\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nLicense: MIT"), std::string::npos) << text;
+}
+
+TEST(ParseCommandLine, HelpNamesEveryKey) {
+    const std::string text = parseCommandLine({"--help"}).text;
+    for (const char* key : {"A  attack", "S  status", "I  inventory", "C  create", "R  respawn", "? or /", "Q  quit"}) {
+        EXPECT_NE(text.find(key), std::string::npos) << key;
+    }
+}
+
+TEST(AnswerCommandLine, EachAnswerGoesToItsStreamWithItsStatus) {
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        bool onStandardOutput;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, true},
+        {{"--version"}, 0, true},
+        {{"--bogus"}, 2, false},
+        {{"x"}, 2, false},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        ASSERT_TRUE(out != nullptr && err != nullptr);
+        const CommandLine commandLine = parseCommandLine(c.arguments);
+        EXPECT_EQ(answerCommandLine(commandLine, out, err), c.status) << shown;
+        EXPECT_EQ(contents(out), c.onStandardOutput ? commandLine.text : "") << shown;
+        EXPECT_EQ(contents(err), c.onStandardOutput ? "" : commandLine.text) << shown;
+        std::fclose(out);
+        std::fclose(err);
+    }
+}
+
+TEST(AnswerCommandLine, AnOutputThatCannotBeWrittenGivesStatusOneAndAMessage) {
+    // A stream opened for reading refuses every write, on every platform.
+    const char* path = "command_line_test_read_only.txt";
+    std::FILE* created = std::fopen(path, "w");
+    ASSERT_NE(created, nullptr);
+    std::fclose(created);
+    std::FILE* readOnly = std::fopen(path, "r");
+    std::FILE* err = std::tmpfile();
+    ASSERT_TRUE(readOnly != nullptr && err != nullptr);
+
+    EXPECT_EQ(answerCommandLine(parseCommandLine({"--help"}), readOnly, err), 1);
+    const std::string message = contents(err);
+    EXPECT_EQ(message.rfind("goblins: write error: ", 0), 0U) << message;
+
+    std::fclose(readOnly);
+    std::fclose(err);
+    std::remove(path);
+}
+
+} // namespace
+} // namespace goblins::testing
