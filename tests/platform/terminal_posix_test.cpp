@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The real game at a real (pseudo-)terminal: key mode, echo, escape keys,
-// restoring the terminal, fights and leftover typed text.
+// The real game at a real (pseudo-)terminal: key mode, echo, escape keys, keys
+// and lines typed ahead or pasted, odd settings, restoring the terminal, and
+// output that cannot be written.
 #include "support/pseudo_terminal.hpp"
+#include "support/screens.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -15,13 +18,12 @@
 namespace goblins::testing {
 namespace {
 
-const std::string menuText = "A) Attack\nS) Status\nI) Inventory\nC) Create item\n?) this menu\nQ) Quit\n\n";
-
-const std::string startupText = "What's your name: Hero\n"
-                                "\n*****************************************\n"
-                                "*    Welcome to the text based game     *\n"
-                                "*****************************************\n" +
-                                menuText;
+const std::string heroSheets = sheet("Hero", 1, 500, 100, 100, 18, 18, 15) + "\n" +
+                               sheet("Goblin", 3, 500, 30, 30, 20, 13, 15) + "\n\n";
+// The whole dialogue for a kept Sword, as shown when typed at its prompts.
+const std::string swordDialogue = "\nAdd item to inventory?:\n\nName: Sword\nType: Blade\nLevel: 3\nValue: 50\n"
+                                  "\n\nSword (Blade)\n\nKeep this item?: \n\n\nItem added!\n\n";
+const std::string swordListing = "\n\tInventory of player: Hero\n\t-------------------------\n\t1. Sword (Blade)\n";
 
 // A game that has been given the name Hero and shows its first menu.
 class StartedGame : public ::testing::Test {
@@ -29,33 +31,28 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(game.waitFor("What's your name: "));
         game.type("Hero\r");
-        ASSERT_TRUE(game.waitFor(menuText));
+        ASSERT_TRUE(game.waitFor(startupScreenForHero));
     }
 
     // What the game has shown since the start-up screen.
-    std::string sinceStartup() const { return game.screen().substr(startupText.size()); }
+    std::string sinceStartup() const { return game.screen().substr(startupScreenForHero.size()); }
 
     PseudoTerminal game{GOBLINS_EXECUTABLE};
 };
 
 TEST_F(StartedGame, ShowsTheStartUpScreenWithTheEchoedName) {
-    EXPECT_EQ(game.screen(), startupText);
+    EXPECT_EQ(game.screen(), startupScreenForHero);
     EXPECT_EQ(game.currentSettings().c_lflag & (ECHO | ICANON), 0U) << "key mode while waiting for a key";
 }
 
-TEST_F(StartedGame, KeysAreNotEchoedAndEscapeKeysDoNothing) {
-    game.type("x");
-    game.type("\x1b[A"); // Up arrow
-    game.readFor(150ms);
-    game.type("\x1b[2~"); // Insert: no respawn
-    game.readFor(150ms);
-    game.type("\x1b"); // a lone Esc
-    game.readFor(150ms);
-    game.type("\x03"); // Ctrl+C is a key like any other
-    game.type("\r");
-    ASSERT_TRUE(game.waitFor("\n", 5s, startupText.size()));
-    game.readFor(100ms);
-    EXPECT_EQ(sinceStartup(), "\n");
+TEST_F(StartedGame, KeysAreNotEchoedAndControlAndEscapeKeysDoNothing) {
+    // Up, Insert (no respawn), Ctrl+C, Ctrl+Z, Ctrl+\, and Ctrl+S, which must
+    // not freeze the screen, then Enter: one empty line and nothing else.
+    game.type("x\x1b[A\x1b[2~\x03\x1a\x1c\x13\r");
+    ASSERT_TRUE(game.waitFor("\n", 5s, startupScreenForHero.size()));
+    game.type("s");
+    ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
+    EXPECT_EQ(sinceStartup(), "\n" + heroSheets);
 }
 
 TEST_F(StartedGame, QuitRestoresTheTerminalAndExitsZero) {
@@ -77,22 +74,29 @@ TEST_F(StartedGame, TerminationSignalWhileWaitingForAKeyRestoresTheTerminal) {
     EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
 }
 
-TEST_F(StartedGame, FightRunsToTheEndAndAKeyTypedDuringItWaits) {
+TEST_F(StartedGame, FightRunsToTheEndAndWhatIsTypedDuringItWaits) {
     game.type("a");
-    // The first exchange always leaves both standing: the pause follows its status.
-    ASSERT_TRUE(game.waitFor("\nGoblin: ", 10s, startupText.size()));
-    game.type("s");
-    ASSERT_TRUE(game.waitFor("Hero\n----\n", 120s, startupText.size()));
+    // The first exchange always leaves both standing, and it is on the screen
+    // while the game pauses, a second before the fight can end.
+    ASSERT_TRUE(game.waitFor("\nGoblin: ", 10s, startupScreenForHero.size()));
+    EXPECT_EQ(sinceStartup().find("You killed him!"), std::string::npos) << sinceStartup();
+    EXPECT_EQ(sinceStartup().find("You have died"), std::string::npos) << sinceStartup();
+    game.type("scySword\rBlade\r3\r50\ryi");
+    ASSERT_TRUE(game.waitFor(swordListing, 120s, startupScreenForHero.size()));
+    ASSERT_TRUE(game.waitFor("Hero\n----\n", 120s, startupScreenForHero.size()));
     const std::string shown = sinceStartup();
     const std::string beforeStatus = shown.substr(0, shown.find("Hero\n----\n"));
     const bool killed = beforeStatus.find("You killed him!\n") != std::string::npos;
     const bool died = beforeStatus.find("You have died at level 1\n") != std::string::npos;
     EXPECT_TRUE(killed != died) << shown;
     const std::string fightEnd =
-        killed ? "\n***A new enemy arrives***\n" + menuText + "\n" : "Kills: 0\n\n\n";
+        killed ? "\n***A new enemy arrives***\n" + aliveMenu + "\n" : "Kills: 0\n\n\n";
     ASSERT_GE(beforeStatus.size(), fightEnd.size());
     EXPECT_EQ(beforeStatus.substr(beforeStatus.size() - fightEnd.size()), fightEnd)
-        << "the key typed during the fight is neither echoed nor acted on before its end";
+        << "the keys typed during the fight are neither echoed nor acted on before its end";
+    const std::string afterStatus = shown.substr(beforeStatus.size());
+    ASSERT_EQ(afterStatus.find("Hero\n----\n"), 0U);
+    EXPECT_EQ(afterStatus.substr(afterStatus.find("\n\n\n") + 3), swordDialogue + swordListing);
 }
 
 TEST_F(StartedGame, TextLeftOnTheValueLineIsTheNextNameNotKeys) {
@@ -100,14 +104,14 @@ TEST_F(StartedGame, TextLeftOnTheValueLineIsTheNextNameNotKeys) {
         {"Name: ", "Sword\r"}, {"Type: ", "Blade\r"}, {"Level: ", "3\r"}, {"Value: ", "50 gold\r"}};
     game.type("cy");
     for (const auto& [prompt, answer] : dialogue) {
-        ASSERT_TRUE(game.waitFor(prompt, 5s, startupText.size()));
+        ASSERT_TRUE(game.waitFor(prompt, 5s, startupScreenForHero.size()));
         game.type(answer);
     }
     ASSERT_TRUE(game.waitFor("Keep this item?: \n\n"));
     game.type("y");
     ASSERT_TRUE(game.waitFor("Item added!\n\n"));
     game.type("cy");
-    ASSERT_TRUE(game.waitFor("Name: Type: ", 5s, startupText.size()));
+    ASSERT_TRUE(game.waitFor("Name: Type: ", 5s, startupScreenForHero.size()));
     game.type("Coin\r");
     ASSERT_TRUE(game.waitFor("Name: Type: Coin\nLevel: "));
     game.type("1\r2\r");
@@ -118,7 +122,7 @@ TEST_F(StartedGame, TextLeftOnTheValueLineIsTheNextNameNotKeys) {
 
 TEST_F(StartedGame, AfterAMistypedLevelTheNextItemWaitsAtEachPrompt) {
     game.type("cy");
-    ASSERT_TRUE(game.waitFor("Name: ", 5s, startupText.size()));
+    ASSERT_TRUE(game.waitFor("Name: ", 5s, startupScreenForHero.size()));
     game.type("a\rb\rten\r");
     ASSERT_TRUE(game.waitFor("**Error, numeric values only**\n"));
     game.type("cy");
@@ -134,15 +138,186 @@ TEST_F(StartedGame, AfterAMistypedLevelTheNextItemWaitsAtEachPrompt) {
 
 TEST_F(StartedGame, EndOfInputAtALinePromptLetsTheNextPromptWait) {
     game.type("cy");
-    ASSERT_TRUE(game.waitFor("Name: ", 5s, startupText.size()));
+    ASSERT_TRUE(game.waitFor("Name: ", 5s, startupScreenForHero.size()));
     game.type("\x04"); // Ctrl+D on an empty line
-    ASSERT_TRUE(game.waitFor("Type: ", 5s, startupText.size()));
+    ASSERT_TRUE(game.waitFor("Type: ", 5s, startupScreenForHero.size()));
     game.readFor(200ms);
     EXPECT_EQ(sinceStartup(), "\nAdd item to inventory?:\n\nName: Type: ");
     game.type("Blade\r1\r2\r");
     ASSERT_TRUE(game.waitFor("Keep this item?: \n\n"));
     game.type("y");
     ASSERT_TRUE(game.waitFor("Item added!\n\n"));
+}
+
+TEST_F(StartedGame, PastedOrFastTypedDialogueMakesItsItem) {
+    const std::vector<std::vector<std::string>> bursts = {
+        {"cySword\rBlade\r3\r50\ryi"},              // the whole dialogue pasted at the key prompt
+        {"c", "ySword\r", "Blade\r3\r", "50\ryi"},    // an answer and a name in one write
+        {"cySword\r\nBlade\n3\r\n50\r\n", "yi"}, // CR LF and LF line ends
+    };
+    for (const auto& writes : bursts) {
+        SCOPED_TRACE(writes.front());
+        const std::size_t before = game.screen().size();
+        for (const std::string& keys : writes) {
+            game.type(keys);
+        }
+        ASSERT_TRUE(game.waitFor(swordListing, 10s, before));
+        EXPECT_EQ(game.screen().substr(before), swordDialogue + swordListing);
+        game.type("r");
+        ASSERT_TRUE(game.waitFor("empty exp.\n\n", 10s, before));
+    }
+}
+
+TEST_F(StartedGame, CtrlDAtTheLevelPromptGivesTheErrorAtOnce) {
+    game.type("cySword\rBlade\r\x04");
+    const std::string error = "\nAdd item to inventory?:\n\nName: Sword\nType: Blade\nLevel: "
+                              "\n**Error, numeric values only**\n";
+    ASSERT_TRUE(game.waitFor(error, 5s, startupScreenForHero.size()));
+    EXPECT_EQ(sinceStartup(), error);
+}
+
+TEST(GameAtTheTerminal, KeysTypedBeforeItStartsAreReadInOrder) {
+    Options options;
+    options.typedBefore = "Hero\rs";
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    // The terminal echoes what is typed before the game takes it over.
+    ASSERT_TRUE(game.waitFor(heroSheets));
+    EXPECT_EQ(game.screen(), "Hero\ns" + startupScreenForHero + heroSheets);
+}
+
+TEST(GameAtTheTerminal, PlaysWithOddSettingsAndGivesThemBack) {
+    const std::function<void(termios&)> oddSettings[] = {
+        [](termios& s) {
+            s.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+            s.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+        },
+        [](termios& s) {
+            s.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+            s.c_cc[VMIN] = 0;
+            s.c_cc[VTIME] = 5;
+        },
+    };
+    for (const auto& odd : oddSettings) {
+        Options options;
+        options.settings = odd;
+        PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+        ASSERT_TRUE(game.waitFor("What's your name: "));
+        game.type("Hero\rcySword\rBlade\r3\r50\ryi");
+        ASSERT_TRUE(game.waitFor(swordListing));
+        EXPECT_EQ(game.screen(), startupScreenForHero + swordDialogue + swordListing);
+        game.type("qy");
+        const int status = game.waitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+    }
+}
+
+TEST(GameAtTheTerminal, NonBlockingTerminalWaitsForKeys) {
+    Options options;
+    options.inChild = [] { fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK); };
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    ASSERT_TRUE(game.waitFor("What's your name: "));
+    game.type("Hero\r");
+    ASSERT_TRUE(game.waitFor(startupScreenForHero));
+    game.type("s");
+    ASSERT_TRUE(game.waitFor(heroSheets));
+    game.type("qy");
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(game.screen(), startupScreenForHero + heroSheets + "Are you sure you wish to quit?\n\nGoodbye\n");
+}
+
+// Standard output somewhere that cannot be written.
+struct UnwritableOutput {
+    const char* what;
+    void (*redirect)();
+    std::string message;
+};
+
+const UnwritableOutput unwritableOutputs[] = {
+    {"a full device",
+     [] {
+         const int full = open("/dev/full", O_WRONLY);
+         dup2(full, STDOUT_FILENO);
+         close(full);
+     },
+     "goblins: write error: No space left on device\n"},
+    {"a closed descriptor", [] { close(STDOUT_FILENO); }, "goblins: write error: Bad file descriptor\n"},
+    {"a pipe nobody reads, SIGPIPE ignored",
+     [] {
+         int ends[2];
+         if (pipe(ends) == 0) {
+             dup2(ends[1], STDOUT_FILENO);
+             close(ends[0]);
+             close(ends[1]);
+         }
+         signal(SIGPIPE, SIG_IGN);
+     },
+     "goblins: write error: Broken pipe\n"},
+};
+
+TEST(GameAtTheTerminal, OutputThatCannotBeWrittenEndsTheGameLoudly) {
+    for (const UnwritableOutput& output : unwritableOutputs) {
+        SCOPED_TRACE(output.what);
+        Options options;
+        options.inChild = output.redirect;
+        PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+        const int status = game.waitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(game.screen(), output.message);
+        EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+    }
+}
+
+// Runs the game with standard input from `input` and the output redirected,
+// standard error captured; returns the wait status and what was on standard error.
+std::pair<int, std::string> runPiped(const std::string& input, void (*redirect)()) {
+    int in[2];
+    int err[2];
+    if (pipe(in) != 0 || pipe(err) != 0) {
+        ADD_FAILURE() << "pipe";
+        return {-1, ""};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(in[0]);
+        close(in[1]);
+        close(err[0]);
+        close(err[1]);
+        redirect();
+        execl(GOBLINS_EXECUTABLE, GOBLINS_EXECUTABLE, static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]);
+    close(err[1]);
+    signal(SIGPIPE, SIG_IGN);
+    [[maybe_unused]] const ssize_t written = write(in[1], input.data(), input.size());
+    close(in[1]);
+    std::string shown;
+    char buffer[4096];
+    for (ssize_t count = 0; (count = read(err[0], buffer, sizeof buffer)) > 0;) {
+        shown.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {status, shown};
+}
+
+TEST(GameWithoutTerminal, OutputThatCannotBeWrittenEndsTheGameLoudly) {
+    for (const UnwritableOutput& output : unwritableOutputs) {
+        SCOPED_TRACE(output.what);
+        // Endless status screens, as from `yes s`: only the error can end them.
+        const auto [status, errors] = runPiped("Hero\n" + std::string(20000, 's'), output.redirect);
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(errors, output.message);
+    }
 }
 
 TEST(GameWithoutTerminal, EndOfStandardInputEndsTheGameAtOnce) {
@@ -168,8 +343,7 @@ TEST(GameWithoutTerminal, EndOfStandardInputEndsTheGameAtOnce) {
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(shown,
-              "What's your name: " + startupText.substr(std::string("What's your name: Hero\n").size()));
+    EXPECT_EQ(shown, startupScreen);
 }
 
 } // namespace

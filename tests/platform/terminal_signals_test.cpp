@@ -2,6 +2,7 @@
 // The terminal is given back as it was found, whatever ends or stops the game:
 // signals at each kind of wait, a hang-up, and job control.
 #include "support/pseudo_terminal.hpp"
+#include "support/screens.hpp"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +34,6 @@ void bringTo(PseudoTerminal& game, Waiting waiting) {
     if (waiting == Waiting::forLine) {
         game.type("cy");
         ASSERT_TRUE(game.waitFor("Name: ", 10s, started));
-        game.readFor(50ms);
     } else if (waiting == Waiting::inFightPause) {
         game.type("a");
         ASSERT_TRUE(game.waitFor("\nGoblin: ", 10s, started));
@@ -61,7 +61,8 @@ TEST(TerminalSignals, EachSignalAtEachWaitRestoresTheTerminal) {
 }
 
 TEST(TerminalSignals, FatalAndOtherDeadlySignalsRestoreTheTerminal) {
-    for (const int signalNumber : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGPIPE, SIGUSR1}) {
+    for (const int signalNumber : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGPIPE, SIGUSR1, SIGPWR, SIGSTKFLT, SIGIO,
+                                   SIGSYS, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
         expectDeathWithTerminalRestored(signalNumber, Waiting::forKey);
     }
 }
@@ -90,13 +91,52 @@ TEST(TerminalSignals, HangUpEndsTheGameAtOnceWithoutSpinning) {
     }
 }
 
-TEST(TerminalJobControl, StopGivesBackTheTerminalAndContinueTakesKeysAgain) {
+TEST(TerminalSignals, SignalIgnoredAtStartStaysIgnored) {
+    Options options;
+    options.inChild = [] { signal(SIGUSR1, SIG_IGN); };
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    bringTo(game, Waiting::forKey);
+    kill(game.pid(), SIGUSR1);
+    game.type("qy");
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(TerminalSignals, CtrlCAndCtrlBackslashAtALinePromptEndTheGameAsTheSignalsWould) {
+    for (const auto& [key, signalNumber] : {std::pair{"\x03", SIGINT}, std::pair{"\x1c", SIGQUIT}}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        PseudoTerminal game(GOBLINS_EXECUTABLE);
+        bringTo(game, Waiting::forLine);
+        game.type(std::string("Swo") + key);
+        const int status = game.waitForExit();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+        EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+    }
+}
+
+// The terminal as it is while the game waits for a key.
+bool inKeyMode(const termios& settings) {
+    return (settings.c_lflag & (ECHO | ICANON | ISIG)) == 0;
+}
+
+void expectQuitLeavesTheTerminalAsFound(PseudoTerminal& game) {
+    const std::size_t before = game.screen().size();
+    game.type("qy");
+    ASSERT_TRUE(game.waitFor("Goodbye\n", 5s, before));
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+}
+
+TEST(TerminalJobControl, CtrlZAtAKeyWaitIsAKeyAndAStopSignalGivesBackTheTerminal) {
     PseudoTerminal game(GOBLINS_EXECUTABLE, Launch::foregroundJob);
-    ASSERT_TRUE(game.waitFor("What's your name: "));
     game.type("Hero\r");
-    ASSERT_TRUE(game.waitFor("Q) Quit\n\n"));
+    ASSERT_TRUE(game.waitFor(startupScreenForHero));
     const termios keyMode = game.currentSettings();
-    EXPECT_EQ(keyMode.c_lflag & (ECHO | ICANON | ISIG), 0U);
+    EXPECT_TRUE(inKeyMode(keyMode));
 
     kill(game.pid(), SIGTSTP);
     const int stopped = game.nextJobEvent();
@@ -104,21 +144,57 @@ TEST(TerminalJobControl, StopGivesBackTheTerminalAndContinueTakesKeysAgain) {
     EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
     EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
 
-    kill(game.pid(), SIGCONT);
+    game.foreground();
     ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
-    game.readFor(200ms);
-    EXPECT_TRUE(sameSettings(game.currentSettings(), keyMode));
     const std::size_t before = game.screen().size();
     game.type("\x1a?"); // Ctrl+Z in key mode is a key bound to nothing
-    ASSERT_TRUE(game.waitFor("?) this menu\nQ) Quit\n\n", 5s, before));
-    EXPECT_EQ(game.screen().substr(before),
-              "A) Attack\nS) Status\nI) Inventory\nC) Create item\n?) this menu\nQ) Quit\n\n");
+    ASSERT_TRUE(game.waitFor(aliveMenu, 5s, before));
+    EXPECT_EQ(game.screen().substr(before), aliveMenu);
+    EXPECT_TRUE(sameSettings(game.currentSettings(), keyMode));
+    expectQuitLeavesTheTerminalAsFound(game);
+}
 
-    game.type("qy");
-    const int status = game.waitForExit();
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+TEST(TerminalJobControl, CtrlZAtALinePromptThenBgLeavesTheShellsTerminalUntilFg) {
+    PseudoTerminal game(GOBLINS_EXECUTABLE, Launch::foregroundJob);
+    // Key mode comes before the prompt: from here on Ctrl+Z is the game's to handle.
+    ASSERT_TRUE(game.waitFor("What's your name: "));
+    game.type("Her\x1a");
+    const int stopped = game.nextJobEvent();
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
+    EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
     EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+
+    game.background();
+    ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
+    // In the background, the game waits without touching the terminal.
+    EXPECT_EQ(game.nextJobEvent(300ms), -1);
+    EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+
+    const std::size_t before = game.screen().size();
+    game.foreground(); // a running job: no change of state to report
+    // The prompt and the text typed so far are shown again, and typing goes on.
+    ASSERT_TRUE(game.waitFor("\rWhat's your name: Her", 5s, before));
+    game.type("o\r");
+    ASSERT_TRUE(game.waitFor("What's your name: Hero\n" + banner + aliveMenu, 5s, before));
+    EXPECT_TRUE(inKeyMode(game.currentSettings()));
+    expectQuitLeavesTheTerminalAsFound(game);
+}
+
+TEST(TerminalJobControl, StartedInTheBackgroundItWaitsForFgThenPlays) {
+    PseudoTerminal game(GOBLINS_EXECUTABLE, Launch::backgroundJob);
+    // Like any background job that touches the terminal, it stops at once.
+    const int stopped = game.nextJobEvent();
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
+    EXPECT_EQ(WSTOPSIG(stopped), SIGTTOU);
+    EXPECT_EQ(game.screen(), "");
+    EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+
+    game.foreground();
+    ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
+    game.type("Hero\r");
+    ASSERT_TRUE(game.waitFor(startupScreenForHero));
+    EXPECT_TRUE(inKeyMode(game.currentSettings()));
+    expectQuitLeavesTheTerminalAsFound(game);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -21,8 +22,26 @@ namespace goblins::testing {
 
 namespace {
 
+// The words of the emulator that runs the program, joined by "|"; empty for a native build.
+std::vector<std::string> emulatorWords() {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : std::string_view(GOBLINS_EMULATOR)) {
+        if (c == '|') {
+            words.push_back(word);
+            word.clear();
+        } else {
+            word += c;
+        }
+    }
+    if (!word.empty()) {
+        words.push_back(word);
+    }
+    return words;
+}
+
 // In the child: the terminal on the standard streams, no core files, then the program.
-[[noreturn]] void execOnTerminal(const std::string& program, int master, int slave) {
+[[noreturn]] void execOnTerminal(const std::string& program, int master, int slave, const Options& options) {
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     // Under the sanitizers, fatal signals reach the game's own handlers as in a plain build.
@@ -32,7 +51,17 @@ namespace {
     dup2(slave, STDERR_FILENO);
     close(master);
     close(slave);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    if (options.inChild) {
+        options.inChild();
+    }
+    std::vector<std::string> words = emulatorWords();
+    words.push_back(program);
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
     _exit(127);
 }
 
@@ -44,37 +73,46 @@ void writeAll(int fd, const void* data, std::size_t size) {
 
 } // namespace
 
-PseudoTerminal::PseudoTerminal(const std::string& program, Launch launch) {
+PseudoTerminal::PseudoTerminal(const std::string& program, const Options& options) {
     // The harness keeps the slave open so that its settings can be read at any time.
     if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
         ADD_FAILURE() << "openpty: " << std::strerror(errno);
         return;
     }
+    if (options.settings) {
+        termios settings{};
+        tcgetattr(slave_, &settings);
+        options.settings(settings);
+        tcsetattr(slave_, TCSANOW, &settings);
+    }
     tcgetattr(slave_, &atStart_);
-    if (launch == Launch::foregroundJob) {
-        startForegroundJob(program);
+    type(options.typedBefore);
+    if (options.launch != Launch::sessionLeader) {
+        startJob(program, options);
         return;
     }
     pid_ = fork();
     if (pid_ == 0) {
         setsid();
         ioctl(slave_, TIOCSCTTY, 0);
-        execOnTerminal(program, master_, slave_);
+        execOnTerminal(program, master_, slave_, options);
     }
 }
 
-void PseudoTerminal::startForegroundJob(const std::string& program) {
+void PseudoTerminal::startJob(const std::string& program, const Options& options) {
     int events[2];
+    int commands[2];
     int go[2];
-    if (pipe(events) != 0 || pipe(go) != 0) {
+    if (pipe(events) != 0 || pipe(commands) != 0 || pipe(go) != 0) {
         ADD_FAILURE() << "pipe: " << std::strerror(errno);
         return;
     }
     jobParent_ = fork();
     if (jobParent_ == 0) {
-        // A job-control parent: it leads the session, gives the terminal to the
-        // job's own process group, and reports every change of the job's state.
+        // A job-control parent: it leads the session, runs the job in a process
+        // group of its own, and reports every change of the job's state.
         close(events[0]);
+        close(commands[1]);
         setsid();
         ioctl(slave_, TIOCSCTTY, 0);
         signal(SIGTTOU, SIG_IGN);
@@ -88,17 +126,36 @@ void PseudoTerminal::startForegroundJob(const std::string& program) {
             close(go[0]);
             close(go[1]);
             close(events[1]);
+            close(commands[0]);
             signal(SIGTTOU, SIG_DFL);
-            execOnTerminal(program, master_, slave_);
+            execOnTerminal(program, master_, slave_, options);
         }
         setpgid(job, job);
-        tcsetpgrp(slave_, job);
+        tcsetpgrp(slave_, options.launch == Launch::foregroundJob ? job : getpgrp());
         writeAll(go[1], "g", 1);
         writeAll(events[1], &job, sizeof job);
         for (;;) {
+            pollfd request{commands[0], POLLIN, 0};
+            if (poll(&request, 1, 5) > 0) {
+                char command = 0;
+                if (read(commands[0], &command, 1) != 1) {
+                    _exit(0);
+                }
+                if (command == 'f') {
+                    tcsetpgrp(slave_, job);
+                }
+                kill(-job, SIGCONT);
+            }
             int status = 0;
-            if (waitpid(job, &status, WUNTRACED | WCONTINUED) != job) {
+            const pid_t changed = waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED);
+            if (changed == 0) {
+                continue;
+            }
+            if (changed != job) {
                 _exit(0);
+            }
+            if (WIFSTOPPED(status)) {
+                tcsetpgrp(slave_, getpgrp());
             }
             writeAll(events[1], &status, sizeof status);
             if (WIFEXITED(status) || WIFSIGNALED(status)) {
@@ -107,12 +164,28 @@ void PseudoTerminal::startForegroundJob(const std::string& program) {
         }
     }
     close(events[1]);
+    close(commands[0]);
     close(go[0]);
     close(go[1]);
     jobEvents_ = events[0];
+    jobCommands_ = commands[1];
     if (read(jobEvents_, &pid_, sizeof pid_) != sizeof pid_) {
         ADD_FAILURE() << "the job-control parent did not start the game";
     }
+}
+
+void PseudoTerminal::tellJobParent(char command) {
+    if (write(jobCommands_, &command, 1) != 1) {
+        ADD_FAILURE() << "the job-control parent has gone";
+    }
+}
+
+void PseudoTerminal::foreground() {
+    tellJobParent('f');
+}
+
+void PseudoTerminal::background() {
+    tellJobParent('b');
 }
 
 int PseudoTerminal::nextJobEvent(std::chrono::milliseconds timeout) {
@@ -145,6 +218,7 @@ PseudoTerminal::~PseudoTerminal() {
         kill(jobParent_, SIGKILL);
         waitpid(jobParent_, nullptr, 0);
         close(jobEvents_);
+        close(jobCommands_);
     }
     if (master_ >= 0) {
         close(master_);

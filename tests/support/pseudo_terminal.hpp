@@ -19,15 +19,29 @@ enum class Launch {
     sessionLeader,
     // The program is the foreground job of a small job-control parent, as under a shell.
     foregroundJob,
+    // The same, started in the background (`goblins &`).
+    backgroundJob,
+};
+
+struct Options {
+    Launch launch = Launch::sessionLeader;
+    // Changes the terminal's settings before the program starts.
+    std::function<void(termios&)> settings;
+    // Runs in the child, standard streams on the terminal, just before the program starts.
+    std::function<void()> inChild;
+    // Typed before the program starts.
+    std::string typedBefore;
 };
 
 class PseudoTerminal {
 public:
-    explicit PseudoTerminal(const std::string& program, Launch launch = Launch::sessionLeader);
+    explicit PseudoTerminal(const std::string& program, const Options& options = {});
+    PseudoTerminal(const std::string& program, Launch launch) : PseudoTerminal(program, launched(launch)) {}
     ~PseudoTerminal();
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
+    // Writes the keys to the terminal in one write, as fast as a paste.
     void type(std::string_view keys);
     // Reads until the screen text (line ends as "\n") holds `text` after `from`.
     bool waitFor(std::string_view text, std::chrono::milliseconds timeout = 10s, std::size_t from = 0);
@@ -40,9 +54,14 @@ public:
     int waitForExit(std::chrono::milliseconds timeout = 10s);
     // CPU time, user and system, of the program once it has ended.
     std::chrono::microseconds cpuTime() const { return cpuTime_; }
-    // For a foreground job: the next wait status its parent saw (stopped,
-    // continued, ended), or -1 after the timeout.
+    // For a job: the next wait status its parent saw (stopped, continued,
+    // ended), or -1 after the timeout.
     int nextJobEvent(std::chrono::milliseconds timeout = 10s);
+    // For a job: continue it in the foreground or in the background, as a
+    // shell's `fg` and `bg` do. The parent takes the terminal back whenever
+    // the job stops.
+    void foreground();
+    void background();
     void closeMaster();
 
     pid_t pid() const { return pid_; }
@@ -50,18 +69,25 @@ public:
     termios currentSettings() const;
 
 private:
+    static Options launched(Launch launch) {
+        Options options;
+        options.launch = launch;
+        return options;
+    }
     bool readAvailable(std::chrono::milliseconds timeout);
     // Reads until `done` holds or the time is up; returns whether it held.
     bool readUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
-    void startForegroundJob(const std::string& program);
+    void startJob(const std::string& program, const Options& options);
+    void tellJobParent(char command);
 
     int master_ = -1;
-    int jobEvents_ = -1;
-    pid_t jobParent_ = -1;
-    std::chrono::microseconds cpuTime_{0};
     int slave_ = -1;
+    int jobEvents_ = -1;
+    int jobCommands_ = -1;
+    pid_t jobParent_ = -1;
     pid_t pid_ = -1;
     bool reaped_ = false;
+    std::chrono::microseconds cpuTime_{0};
     termios atStart_{};
     std::string raw_;
 };

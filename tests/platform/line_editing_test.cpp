@@ -1,0 +1,205 @@
+// SPDX-License-Identifier: MIT
+// The terminal console in this process, on a pseudo-terminal pair: key mode,
+// and lines typed, edited and echoed in one stream with the keys.
+#include "platform/terminal_posix.hpp"
+#include "support/pseudo_terminal.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
+
+namespace goblins::testing {
+namespace {
+
+// A pseudo-terminal whose slave end is the game's console in this process.
+class TerminalPair {
+public:
+    explicit TerminalPair(const std::function<void(termios&)>& settings = {}) {
+        EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
+        if (settings) {
+            termios changed{};
+            tcgetattr(slave_, &changed);
+            settings(changed);
+            tcsetattr(slave_, TCSANOW, &changed);
+        }
+        tcgetattr(slave_, &atStart_);
+        console_ = openTerminal(slave_, slave_);
+    }
+    ~TerminalPair() {
+        console_.reset();
+        close(master_);
+        close(slave_);
+    }
+    TerminalPair(const TerminalPair&) = delete;
+    TerminalPair& operator=(const TerminalPair&) = delete;
+
+    Console& console() { return *console_; }
+    void closeConsole() { console_.reset(); }
+    void type(std::string_view keys) const { ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+    // What the game has shown since the last call, as the terminal sent it.
+    std::string shown() {
+        console_->flush();
+        std::string text;
+        pollfd request{master_, POLLIN, 0};
+        char buffer[4096];
+        while (poll(&request, 1, 0) > 0) {
+            const ssize_t count = read(master_, buffer, sizeof buffer);
+            if (count <= 0) {
+                break;
+            }
+            text.append(buffer, static_cast<std::size_t>(count));
+        }
+        return text;
+    }
+    termios settings() const {
+        termios now{};
+        tcgetattr(slave_, &now);
+        return now;
+    }
+    const termios& settingsAtStart() const { return atStart_; }
+
+private:
+    int master_ = -1;
+    int slave_ = -1;
+    termios atStart_{};
+    std::unique_ptr<Console> console_;
+};
+
+std::string rubOut(int characters) {
+    std::string erase;
+    for (int i = 0; i < characters; ++i) {
+        erase += "\b \b";
+    }
+    return erase;
+}
+
+TEST(LineEditing, EditsAsTheTerminalWould) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::vector<std::string> lines;
+        std::string echo;
+    };
+    const Case cases[] = {
+        {"Backspace", "Herx\x7fo\r", {"Hero"}, "Herx" + rubOut(1) + "o\r\n"},
+        {"Ctrl+H", "Herx\bo\r", {"Hero"}, "Herx" + rubOut(1) + "o\r\n"},
+        {"Backspace over a two-byte letter", "Zo\xc3\xab\x7f" "e\r", {"Zoe"}, "Zo\xc3\xab" + rubOut(1) + "e\r\n"},
+        {"Backspace on an empty line", "\x7fHero\r", {"Hero"}, "Hero\r\n"},
+        {"Ctrl+U", "Bad name\x15Hero\r", {"Hero"}, "Bad name" + rubOut(8) + "Hero\r\n"},
+        {"Ctrl+W", "Sir Bob  \x17Hero\r", {"Sir Hero"}, "Sir Bob  " + rubOut(5) + "Hero\r\n"},
+        {"LF", "Hero\nSword\n", {"Hero", "Sword"}, "Hero\r\nSword\r\n"},
+        {"CR LF is one line end", "Hero\r\nSword\r\n", {"Hero", "Sword"}, "Hero\r\nSword\r\n"},
+        {"CR CR is two", "\r\rSword\r", {"", "", "Sword"}, "\r\n\r\nSword\r\n"},
+        {"a cursor key is dropped", "He\x1b[Dro\x1bOH\r", {"Hero"}, "Hero\r\n"},
+        {"control bytes are kept, shown as ^X", "a\x01" "b\x01\x7f\r", {"a\x01" "b"}, "a^Ab^A" + rubOut(2) + "\r\n"},
+        {"UTF-8 and spaces", "  \xe2\x9a\x94 J\xc3\xb6rg \r", {"  \xe2\x9a\x94 J\xc3\xb6rg "}, "  \xe2\x9a\x94 J\xc3\xb6rg \r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalPair terminal;
+        terminal.type(c.typed);
+        for (const std::string& expected : c.lines) {
+            std::string line = "old";
+            terminal.console().readLine(line);
+            EXPECT_EQ(line, expected);
+        }
+        EXPECT_EQ(terminal.shown(), c.echo);
+    }
+}
+
+TEST(LineEditing, EraseCharacterComesFromTheTerminalsSettings) {
+    TerminalPair terminal([](termios& settings) { settings.c_cc[VERASE] = '#'; });
+    terminal.type("Herx#o\r");
+    std::string line;
+    terminal.console().readLine(line);
+    EXPECT_EQ(line, "Hero");
+}
+
+TEST(LineEditing, CtrlDOnAnEmptyLineEndsThatReadOnly) {
+    TerminalPair terminal;
+    terminal.type("\x04Hero\r");
+    std::string line = "old";
+    terminal.console().readLine(line);
+    EXPECT_EQ(line, "");
+    terminal.console().readLine(line);
+    EXPECT_EQ(line, "Hero");
+    // At a number, Ctrl+D is a failed read at once, without waiting for a line.
+    terminal.type("\x04" "7\r");
+    std::int32_t number = 0;
+    EXPECT_FALSE(terminal.console().readNumber(number));
+    EXPECT_TRUE(terminal.console().readNumber(number));
+    EXPECT_EQ(number, 7);
+}
+
+TEST(LineEditing, KeysAndLinesShareOneQueueInTheOrderTyped) {
+    TerminalPair terminal;
+    // A whole item dialogue in one paste, keys before and after the lines.
+    terminal.type("cySword\rBlade\r3\r50 gold\ryi");
+    Console& console = terminal.console();
+    EXPECT_EQ(console.readKey(), 'c');
+    EXPECT_EQ(console.readKey(), 'y');
+    std::string name;
+    std::string type;
+    std::int32_t level = 0;
+    std::int32_t value = 0;
+    console.write("Name: ");
+    console.readLine(name);
+    console.write("Type: ");
+    console.readLine(type);
+    EXPECT_TRUE(console.readNumber(level));
+    EXPECT_TRUE(console.readNumber(value));
+    console.skipChar();
+    EXPECT_EQ(console.readKey(), 'y') << "keys are never taken from a typed line";
+    EXPECT_EQ(console.readKey(), 'i');
+    std::string rest;
+    console.readLine(rest);
+    EXPECT_EQ(std::vector<std::string>({name, type, rest}), std::vector<std::string>({"Sword", "Blade", "gold"}));
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(value, 50);
+    EXPECT_EQ(terminal.shown(), "Name: Sword\r\nType: Blade\r\n3\r\n50 gold\r\n");
+}
+
+TEST(KeyMode, EveryFlagThatMattersIsSetWhateverWasInherited) {
+    const std::function<void(termios&)> oddSettings[] = {
+        [](termios&) {},
+        [](termios& s) {
+            s.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+            s.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
+        },
+        [](termios& s) {
+            s.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+            s.c_cc[VMIN] = 0;
+            s.c_cc[VTIME] = 5;
+        },
+        [](termios& s) {
+            s.c_iflag |= static_cast<tcflag_t>(ISTRIP | INLCR | IGNCR | IXON);
+            s.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        },
+    };
+    for (const auto& odd : oddSettings) {
+        TerminalPair terminal(odd);
+        const termios keys = terminal.settings();
+        EXPECT_EQ(keys.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0U);
+        EXPECT_EQ(keys.c_iflag & (IXON | ICRNL | INLCR | IGNCR | ISTRIP), 0U) << "Ctrl+S would freeze the screen";
+        EXPECT_EQ(keys.c_oflag & (OPOST | ONLCR), static_cast<tcflag_t>(OPOST | ONLCR));
+        EXPECT_EQ(keys.c_cc[VMIN], 1);
+        EXPECT_EQ(keys.c_cc[VTIME], 0);
+        // A byte with its top bit set and a CR arrive as typed.
+        terminal.type("\xe9\r");
+        EXPECT_EQ(terminal.console().readKey(), 0xe9);
+        EXPECT_EQ(terminal.console().readKey(), '\r');
+        terminal.closeConsole();
+        EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
+    }
+}
+
+} // namespace
+} // namespace goblins::testing
