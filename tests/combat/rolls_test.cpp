@@ -55,8 +55,19 @@ TEST(AttackRoll, StrengthNineteenDealsWhatEighteenDeals) {
     }
 }
 
+TEST(AttackRoll, HitRollIsTheDrawModuloDexterity) {
+    for (const auto& [draw, roll] : {std::pair{17, 17}, std::pair{18, 0}, std::pair{35, 17}, std::pair{36, 0}}) {
+        ScriptedConsole console("", "");
+        ScriptedDice dice({draw});
+        EXPECT_EQ(attackRoll(withDexAndStr(18, 18), 99, dice, console), 0) << draw;
+        EXPECT_EQ(console.output(), "(" + std::to_string(roll) + " vs 99 ) :: ") << draw;
+    }
+}
+
 TEST(AttackRoll, GoblinDamageRange) {
-    for (const auto& [draw, damage] : {std::pair{0, 11}, std::pair{19, 30}}) {
+    // The damage draw is taken % 20: 20 counts as 0 and 39 as 19.
+    for (const auto& [draw, damage] :
+         {std::pair{0, 11}, std::pair{19, 30}, std::pair{20, 11}, std::pair{39, 30}, std::pair{21, 12}}) {
         ScriptedConsole console("", "");
         ScriptedDice dice({0, draw});
         EXPECT_EQ(attackRoll(*makeFirstEnemy(), 0, dice, console), damage);

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
+#include <vector>
 
 namespace goblins::testing {
 namespace {
@@ -81,6 +83,29 @@ TEST(GameSession, EmptyNameIsAccepted) {
     session.play();
     EXPECT_EQ(session.afterStartup(), sheet("", 1, 500, 100, 100, 18, 18, 15) + "\n" +
                                           sheet("Goblin", 3, 500, 30, 30, 20, 13, 15) + "\n\n");
+}
+
+TEST(GameSession, EveryCommandLetterWorksInUpperAndLowerCase) {
+    struct Case {
+        std::string lower;
+        std::string afterKey;
+        std::vector<std::int32_t> draws;
+    };
+    // An exchange, then a kill: the attack runs a whole fight.
+    const std::vector<std::int32_t> fight{5, 12, 4, 6, 3, 2, 15, 15};
+    const Case cases[] = {
+        {"a", "", fight}, {"s", "", {}}, {"i", "", {}}, {"c", "n", {}}, {"q", "y", {}}, {"r", "s", {}},
+    };
+    for (const Case& c : cases) {
+        std::string upper = c.lower;
+        upper[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(upper[0])));
+        Session lowerSession(c.lower + c.afterKey, "Hero\n", c.draws);
+        Session upperSession(upper + c.afterKey, "Hero\n", c.draws);
+        lowerSession.play();
+        upperSession.play();
+        EXPECT_NE(lowerSession.afterStartup(), "") << c.lower << " does something";
+        EXPECT_EQ(upperSession.afterStartup(), lowerSession.afterStartup()) << upper;
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace goblins::testing {
 namespace {
 
@@ -83,14 +85,39 @@ TEST(LevelUp, HealthGainByConstitution) {
     struct Case {
         std::int32_t con, draw, gain;
     };
-    const Case cases[] = {{15, 0, 19}, {15, 9, 28}, {16, 0, 20}, {16, 9, 29},
-                          {17, 0, 21}, {17, 9, 30}, {18, 0, 22}, {18, 9, 31}};
+    // The draw is taken % 10: 10 and 20 count as 0, 19 as 9.
+    const Case cases[] = {{15, 0, 19},  {15, 9, 28},  {15, 10, 19}, {15, 19, 28}, {15, 20, 19},
+                          {16, 0, 20},  {16, 9, 29},  {17, 0, 21},  {17, 9, 30},  {18, 0, 22},
+                          {18, 9, 31},  {18, 11, 23}};
     for (const Case& c : cases) {
         Character hero("Hero", 100, 1, 0, 18, c.con, 18);
         ScriptedConsole console("", "");
         ScriptedDice dice({4, 4, 4, c.draw}); // no stat rises on 4
         hero.levelUp(dice, console);
         EXPECT_EQ(hero.getMaxHp(), 100 + c.gain) << c.con << " " << c.draw;
+    }
+}
+
+TEST(LevelUp, EachStatRisesOnADrawOfFiveOrSixOutOfSeven) {
+    struct Case {
+        std::int32_t draw;
+        bool rises;
+    };
+    const Case cases[] = {{0, false}, {4, false}, {5, true},   {6, true},  {7, false},
+                          {11, false}, {12, true}, {13, true}, {14, false}};
+    for (const Case& c : cases) {
+        for (int stat = 0; stat < 3; ++stat) {
+            Character hero("Hero", 100, 1, 0, 18, 15, 18);
+            ScriptedConsole console("", "");
+            std::vector<std::int32_t> draws{0, 0, 0, 0};
+            draws[static_cast<std::size_t>(stat)] = c.draw;
+            ScriptedDice dice(draws);
+            hero.levelUp(dice, console);
+            const std::int32_t rise = c.rises ? 1 : 0;
+            EXPECT_EQ(hero.getStr(), 18 + (stat == 0 ? rise : 0)) << c.draw << " " << stat;
+            EXPECT_EQ(hero.getCon(), 15 + (stat == 1 ? rise : 0)) << c.draw << " " << stat;
+            EXPECT_EQ(hero.getDex(), 18 + (stat == 2 ? rise : 0)) << c.draw << " " << stat;
+        }
     }
 }
 
