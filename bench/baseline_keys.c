@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* The key-to-screen baseline: the same start-up text, the same key mode, and
  * each S answered with the game's status screen in one write. */
 #include <stdio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The start-up and memory baseline: a minimal C++ program that writes the game's
 // start-up text, reads the keys up to a confirmed quit, and says goodbye.
 #include <iostream>

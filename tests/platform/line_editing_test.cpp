@@ -44,13 +44,14 @@ public:
     Console& console() { return *console_; }
     void closeConsole() { console_.reset(); }
     void type(std::string_view keys) const { ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
-    // What the game has shown since the last call, as the terminal sent it.
-    std::string shown() {
+    // What the game has shown since the last call, as the terminal sent it:
+    // at least `size` bytes, which may take the terminal a moment to pass on.
+    std::string shown(std::size_t size) {
         console_->flush();
         std::string text;
         pollfd request{master_, POLLIN, 0};
         char buffer[4096];
-        while (poll(&request, 1, 0) > 0) {
+        while (poll(&request, 1, text.size() < size ? 10000 : 0) > 0) {
             const ssize_t count = read(master_, buffer, sizeof buffer);
             if (count <= 0) {
                 break;
@@ -111,7 +112,7 @@ TEST(LineEditing, EditsAsTheTerminalWould) {
             terminal.console().readLine(line);
             EXPECT_EQ(line, expected);
         }
-        EXPECT_EQ(terminal.shown(), c.echo);
+        EXPECT_EQ(terminal.shown(c.echo.size()), c.echo);
     }
 }
 
@@ -164,7 +165,8 @@ TEST(LineEditing, KeysAndLinesShareOneQueueInTheOrderTyped) {
     EXPECT_EQ(std::vector<std::string>({name, type, rest}), std::vector<std::string>({"Sword", "Blade", "gold"}));
     EXPECT_EQ(level, 3);
     EXPECT_EQ(value, 50);
-    EXPECT_EQ(terminal.shown(), "Name: Sword\r\nType: Blade\r\n3\r\n50 gold\r\n");
+    const std::string echo = "Name: Sword\r\nType: Blade\r\n3\r\n50 gold\r\n";
+    EXPECT_EQ(terminal.shown(echo.size()), echo);
 }
 
 TEST(KeyMode, EveryFlagThatMattersIsSetWhateverWasInherited) {

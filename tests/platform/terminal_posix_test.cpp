@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,7 @@ TEST_F(StartedGame, QuitRestoresTheTerminalAndExitsZero) {
     game.type("qx");
     ASSERT_TRUE(game.waitFor("Are you sure you wish to quit?\n"));
     game.type("y");
+    ASSERT_TRUE(game.waitFor("Goodbye\n"));
     const int status = game.waitForExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -223,6 +225,7 @@ TEST(GameAtTheTerminal, NonBlockingTerminalWaitsForKeys) {
     game.type("s");
     ASSERT_TRUE(game.waitFor(heroSheets));
     game.type("qy");
+    ASSERT_TRUE(game.waitFor("Goodbye\n"));
     const int status = game.waitForExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
@@ -264,6 +267,7 @@ TEST(GameAtTheTerminal, OutputThatCannotBeWrittenEndsTheGameLoudly) {
         Options options;
         options.inChild = output.redirect;
         PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+        ASSERT_TRUE(game.waitFor(output.message));
         const int status = game.waitForExit();
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 1);
@@ -272,32 +276,30 @@ TEST(GameAtTheTerminal, OutputThatCannotBeWrittenEndsTheGameLoudly) {
     }
 }
 
-// Runs the game with standard input from `input` and the output redirected,
-// standard error captured; returns the wait status and what was on standard error.
+// Runs the game with standard input from a file holding `input` and the output
+// redirected, standard error captured; returns the wait status and what was on
+// standard error.
 std::pair<int, std::string> runPiped(const std::string& input, void (*redirect)()) {
-    int in[2];
+    FILE* typed = std::tmpfile();
     int err[2];
-    if (pipe(in) != 0 || pipe(err) != 0) {
-        ADD_FAILURE() << "pipe";
+    if (typed == nullptr || std::fwrite(input.data(), 1, input.size(), typed) != input.size() ||
+        std::fflush(typed) != 0 || pipe(err) != 0) {
+        ADD_FAILURE() << "could not prepare the input";
         return {-1, ""};
     }
     const pid_t pid = fork();
     if (pid == 0) {
-        dup2(in[0], STDIN_FILENO);
+        lseek(fileno(typed), 0, SEEK_SET);
+        dup2(fileno(typed), STDIN_FILENO);
         dup2(err[1], STDERR_FILENO);
-        close(in[0]);
-        close(in[1]);
         close(err[0]);
         close(err[1]);
         redirect();
         execl(GOBLINS_EXECUTABLE, GOBLINS_EXECUTABLE, static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(in[0]);
     close(err[1]);
-    signal(SIGPIPE, SIG_IGN);
-    [[maybe_unused]] const ssize_t written = write(in[1], input.data(), input.size());
-    close(in[1]);
+    std::fclose(typed);
     std::string shown;
     char buffer[4096];
     for (ssize_t count = 0; (count = read(err[0], buffer, sizeof buffer)) > 0;) {

@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <string>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -121,6 +122,19 @@ bool inKeyMode(const termios& settings) {
     return (settings.c_lflag & (ECHO | ICANON | ISIG)) == 0;
 }
 
+// Continued in the foreground, the game takes the terminal back in its own
+// time: a key typed before that would meet the shell's settings.
+bool waitForKeyMode(const PseudoTerminal& game) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!inKeyMode(game.currentSettings())) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 void expectQuitLeavesTheTerminalAsFound(PseudoTerminal& game) {
     const std::size_t before = game.screen().size();
     game.type("qy");
@@ -146,6 +160,7 @@ TEST(TerminalJobControl, CtrlZAtAKeyWaitIsAKeyAndAStopSignalGivesBackTheTerminal
 
     game.foreground();
     ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
+    ASSERT_TRUE(waitForKeyMode(game));
     const std::size_t before = game.screen().size();
     game.type("\x1a?"); // Ctrl+Z in key mode is a key bound to nothing
     ASSERT_TRUE(game.waitFor(aliveMenu, 5s, before));
@@ -191,6 +206,8 @@ TEST(TerminalJobControl, StartedInTheBackgroundItWaitsForFgThenPlays) {
 
     game.foreground();
     ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
+    // The prompt comes once the game has the terminal in key mode.
+    ASSERT_TRUE(game.waitFor("What's your name: "));
     game.type("Hero\r");
     ASSERT_TRUE(game.waitFor(startupScreenForHero));
     EXPECT_TRUE(inKeyMode(game.currentSettings()));

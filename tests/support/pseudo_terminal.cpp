@@ -87,6 +87,11 @@ PseudoTerminal::PseudoTerminal(const std::string& program, const Options& option
     }
     tcgetattr(slave_, &atStart_);
     type(options.typedBefore);
+    // The terminal takes in what was typed in its own time: wait for its echo,
+    // so that the game starts after the terminal has seen every byte.
+    if ((atStart_.c_lflag & ECHO) != 0) {
+        waitUntil([&] { return screen_.size() >= options.typedBefore.size(); }, 10s);
+    }
     if (options.launch != Launch::sessionLeader) {
         startJob(program, options);
         return;
@@ -249,11 +254,11 @@ bool PseudoTerminal::readAvailable(std::chrono::milliseconds timeout) {
     if (count <= 0) {
         return false;
     }
-    raw_.append(buffer, static_cast<std::size_t>(count));
+    addToScreen(std::string_view(buffer, static_cast<std::size_t>(count)));
     return true;
 }
 
-bool PseudoTerminal::readUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+bool PseudoTerminal::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -269,23 +274,23 @@ bool PseudoTerminal::readUntil(const std::function<bool()>& done, std::chrono::m
 }
 
 bool PseudoTerminal::waitFor(std::string_view text, std::chrono::milliseconds timeout, std::size_t from) {
-    return readUntil([&] { return screen().find(text, from) != std::string::npos; }, timeout);
+    return waitUntil([&] { return screen().find(text, from) != std::string::npos; }, timeout);
 }
 
 void PseudoTerminal::readFor(std::chrono::milliseconds time) {
-    readUntil([] { return false; }, time);
+    waitUntil([] { return false; }, time);
 }
 
-std::string PseudoTerminal::screen() const {
-    std::string text;
-    text.reserve(raw_.size());
-    for (std::size_t i = 0; i < raw_.size(); ++i) {
-        if (raw_[i] == '\r' && i + 1 < raw_.size() && raw_[i + 1] == '\n') {
-            continue;
+void PseudoTerminal::addToScreen(std::string_view arrived) {
+    for (const char c : arrived) {
+        if (carriageReturnPending_ && c != '\n') {
+            screen_ += '\r';
         }
-        text += raw_[i];
+        carriageReturnPending_ = c == '\r';
+        if (!carriageReturnPending_) {
+            screen_ += c;
+        }
     }
-    return text;
 }
 
 int PseudoTerminal::waitForExit(std::chrono::milliseconds timeout) {

@@ -45,10 +45,13 @@ public:
     void type(std::string_view keys);
     // Reads until the screen text (line ends as "\n") holds `text` after `from`.
     bool waitFor(std::string_view text, std::chrono::milliseconds timeout = 10s, std::size_t from = 0);
+    // Reads until `done` holds or the time is up; returns whether it held.
+    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     // Reads whatever arrives within the time given.
     void readFor(std::chrono::milliseconds time);
     // Everything shown so far, with the terminal's "\r\n" turned back into "\n".
-    std::string screen() const;
+    // A lone carriage return shows once the byte after it has come.
+    const std::string& screen() const { return screen_; }
 
     // The wait status once the program has ended, or -1 after the timeout.
     int waitForExit(std::chrono::milliseconds timeout = 10s);
@@ -75,8 +78,7 @@ private:
         return options;
     }
     bool readAvailable(std::chrono::milliseconds timeout);
-    // Reads until `done` holds or the time is up; returns whether it held.
-    bool readUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    void addToScreen(std::string_view arrived);
     void startJob(const std::string& program, const Options& options);
     void tellJobParent(char command);
 
@@ -89,7 +91,8 @@ private:
     bool reaped_ = false;
     std::chrono::microseconds cpuTime_{0};
     termios atStart_{};
-    std::string raw_;
+    std::string screen_;
+    bool carriageReturnPending_ = false;
 };
 
 bool sameSettings(const termios& a, const termios& b);
