@@ -2,6 +2,7 @@
 // Rolls drawn from dexterity, damage from strength.
 #include "combat/rolls.hpp"
 
+#include "model/binary64.hpp"
 #include "model/character.hpp"
 #include "platform/seams.hpp"
 
@@ -12,8 +13,8 @@ namespace goblins {
 std::int32_t defenceRoll(const Character& defender, Dice& dice) {
     const std::int32_t dex = defender.getDex();
     const std::int32_t remainder = dice.draw() % dex;
-    // Computed in double and truncated: dexterity 13 adds 2.6, so 2 to 14.
-    return static_cast<std::int32_t>(remainder + dex * 0.2);
+    // remainder + dex * 0.2 in binary64, then truncated: dexterity 13 adds 2.6, so 2 to 14.
+    return static_cast<std::int32_t>(plus(remainder, times(dex, 0.2)));
 }
 
 std::int32_t attackRoll(const Character& attacker, std::int32_t defence, Dice& dice, Console& out) {
@@ -23,7 +24,8 @@ std::int32_t attackRoll(const Character& attacker, std::int32_t defence, Dice& d
         return 0;
     }
     // The constant 1.0 makes every hit do at least 1 damage.
-    return static_cast<std::int32_t>((dice.draw() % 20) + attacker.getStr() * 0.5 + 1.0);
+    const std::int32_t draw = dice.draw() % 20;
+    return static_cast<std::int32_t>(plus(plus(draw, times(attacker.getStr(), 0.5)), 1.0));
 }
 
 } // namespace goblins

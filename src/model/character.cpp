@@ -3,6 +3,7 @@
 // kinds of character the game makes.
 #include "model/character.hpp"
 
+#include "model/binary64.hpp"
 #include "platform/seams.hpp"
 
 #include <string>
@@ -30,9 +31,9 @@ bool Character::takeDamage(std::int32_t amount) {
 }
 
 void Character::gainExp(std::int32_t amount, Dice& dice, Console& out) {
-    // Plain doubles, evaluated in this order, then truncated: 285 at level 1.
-    const double scale = 1.0 - level_ * 0.05;
-    const auto gained = static_cast<std::int32_t>(amount * scale);
+    // amount * (1.0 - level * 0.05) in binary64, in this order, then truncated: 285 for 300 at level 1.
+    const double scale = minus(1.0, times(level_, 0.05));
+    const auto gained = static_cast<std::int32_t>(times(amount, scale));
     out.write("You gained " + std::to_string(gained) + "exp\n\n");
     exp_ += gained;
     while (exp_ >= expPerLevel) {
@@ -56,7 +57,9 @@ void Character::levelUp(Dice& dice, Console& out) {
         ++dex_;
         out.write(" * +1 dex\n");
     }
-    const auto gain = static_cast<std::int32_t>((dice.draw() % 10) + con_ * 1.2 + 1.0);
+    // (draw % 10) + con * 1.2 + 1.0 in binary64, then truncated: 19 to 28 at 15.
+    const std::int32_t draw = dice.draw() % 10;
+    const auto gain = static_cast<std::int32_t>(plus(plus(draw, times(con_, 1.2)), 1.0));
     maxHp_ += gain;
     out.write(" * +" + std::to_string(gain) + " health\n\n");
     hp_ = maxHp_;
