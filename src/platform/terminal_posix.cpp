@@ -10,12 +10,14 @@
 #include "platform/stream_console.hpp"
 #include "platform/typed_input.hpp"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
 #include <deque>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <thread>
 
@@ -384,15 +386,15 @@ private:
             if (ready == 0) {
                 return false;
             }
-            unsigned char buffer[readChunk];
-            const ssize_t count = retryOnInterrupt([&] { return ::read(in_, buffer, sizeof buffer); });
+            std::array<unsigned char, readChunk> buffer{};
+            const ssize_t count = retryOnInterrupt([&] { return ::read(in_, buffer.data(), buffer.size()); });
             if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 continue; // a terminal opened non-blocking: poll waits instead
             }
             if (count <= 0) {
                 return false; // hung up or unreadable: the input has ended
             }
-            queue_.insert(queue_.end(), buffer, buffer + count);
+            queue_.insert(queue_.end(), buffer.begin(), std::next(buffer.begin(), count));
             return true;
         }
     }

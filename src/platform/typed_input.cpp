@@ -2,6 +2,7 @@
 // Line, number and character reads on a stream of typed input.
 #include "platform/typed_input.hpp"
 
+#include <iterator>
 #include <limits>
 
 namespace goblins {
@@ -47,7 +48,7 @@ TypedLines::int_type TypedLines::underflow() {
             return traits_type::eof();
         }
         line_ = std::move(*line);
-        setg(line_.data(), line_.data(), line_.data() + line_.size());
+        setg(line_.data(), line_.data(), std::next(line_.data(), static_cast<std::ptrdiff_t>(line_.size())));
     }
     return traits_type::to_int_type(*gptr());
 }
