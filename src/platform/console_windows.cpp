@@ -1,42 +1,350 @@
 // SPDX-License-Identifier: MIT
-// The Windows platform: keys through the console's unechoed key read, or plain
-// streams when standard input is not a console; Sleep.
+// The Windows platform. At a console: keys from its input events, typed lines
+// from its own line read (echoed and edited by the console), text out through
+// its wide write; UTF-16 there, UTF-8 inside. When standard input is no
+// console: keys and lines from the one stream, bytes as they come. Sleep.
+#include "platform/console_input.hpp"
 #include "platform/platform.hpp"
 #include "platform/stream_console.hpp"
+#include "platform/typed_input.hpp"
+#include "platform/utf16.hpp"
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <optional>
+#include <streambuf>
+#include <string>
 
-#include <conio.h>
-#include <io.h>
 #include <windows.h>
 
 namespace goblins {
 
 namespace {
 
-// The console's key read returns cursor and function keys as one of these, then a second code.
-constexpr int extendedKeyPrefix = 0;
-constexpr int otherExtendedKeyPrefix = 224;
-constexpr int noKey = -1;
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "the console's wide text is UTF-16");
 
-class WindowsConsole final : public Console {
+std::wstring wideOf(std::string_view text) {
+    const std::u16string units = utf8ToUtf16(text);
+    return {units.begin(), units.end()};
+}
+
+std::u16string unitsOf(std::wstring_view text) {
+    return {text.begin(), text.end()};
+}
+
+// ---- The console's modes -------------------------------------------------------
+
+// The control handler runs on a thread of its own, so what it needs lives here.
+struct HeldModes {
+    HANDLE input = nullptr;
+    DWORD inputMode = 0;
+    std::atomic<bool> inputHeld{false};
+    HANDLE output = nullptr;
+    DWORD outputMode = 0;
+    std::atomic<bool> outputHeld{false};
+    // Ctrl+C and Ctrl+Break are keys with no command, except at a line prompt.
+    std::atomic<bool> interruptsIgnored{false};
+};
+HeldModes held; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+void giveBackModes() {
+    if (held.inputHeld.exchange(false)) {
+        SetConsoleMode(held.input, held.inputMode);
+    }
+    if (held.outputHeld.exchange(false)) {
+        SetConsoleMode(held.output, held.outputMode);
+    }
+}
+
+// Lines edited and echoed by the console; Ctrl+C goes to the control handler,
+// never into the input. No mouse, window or escape-sequence input.
+void takeInput(HANDLE input, DWORD found) {
+    const DWORD unwanted = ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
+    const DWORD mode = (found & ~unwanted) | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+    held.input = input;
+    held.inputMode = found;
+    held.inputHeld = SetConsoleMode(input, mode) != 0;
+}
+
+// "\n" starts a fresh line and long lines wrap.
+void takeOutput(HANDLE output, DWORD found) {
+    const DWORD mode = (found & ~static_cast<DWORD>(DISABLE_NEWLINE_AUTO_RETURN)) | ENABLE_PROCESSED_OUTPUT |
+                       ENABLE_WRAP_AT_EOL_OUTPUT;
+    held.output = output;
+    held.outputMode = found;
+    held.outputHeld = SetConsoleMode(output, mode) != 0;
+}
+
+BOOL WINAPI onControlEvent(DWORD event) {
+    const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
+    if (interrupt && held.interruptsIgnored) {
+        return TRUE;
+    }
+    giveBackModes();
+    if (interrupt) {
+        // The status Windows gives a program ended by Ctrl+C.
+        ExitProcess(STATUS_CONTROL_C_EXIT);
+    }
+    // A closed window, a logoff: the default handler ends the game at once.
+    return FALSE;
+}
+
+// ---- Output errors ---------------------------------------------------------------
+
+void writeToStandardError(const std::string& text) {
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(error, &mode) != 0) {
+        const std::wstring wide = wideOf(text);
+        DWORD written = 0;
+        WriteConsoleW(error, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+        return;
+    }
+    std::fputs(text.c_str(), stderr);
+}
+
+// The system's own words for an error, as strerror gives them: no final full stop.
+std::string describe(DWORD error) {
+    constexpr DWORD capacity = 512;
+    wchar_t text[capacity] = {};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                        0, text, capacity, nullptr);
+    std::wstring_view message(text, length);
+    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
+        message.remove_suffix(1);
+    }
+    if (message.empty()) {
+        return "error " + std::to_string(error);
+    }
+    return utf16ToUtf8(unitsOf(message));
+}
+
+[[noreturn]] void failToWrite(const std::string& reason) {
+    giveBackModes();
+    writeToStandardError("goblins: write error: " + reason + "\n");
+    std::_Exit(1);
+}
+
+// ---- Output ----------------------------------------------------------------------
+
+// Text for the console collects here and leaves in one wide write at each flush.
+class ConsoleOutput final : public std::streambuf {
 public:
-    WindowsConsole() : lines_(std::cin, std::cout) {}
+    explicit ConsoleOutput(HANDLE console) : console_(console) {}
+    DWORD lastError() const { return lastError_; }
+
+protected:
+    int_type overflow(int_type byte) override {
+        if (!traits_type::eq_int_type(byte, traits_type::eof())) {
+            pending_ += traits_type::to_char_type(byte);
+        }
+        return traits_type::not_eof(byte);
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending_.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+
+    int sync() override {
+        const std::wstring wide = wideOf(pending_);
+        pending_.clear();
+        return writeAll(wide) ? 0 : -1;
+    }
+
+private:
+    // Older consoles fail a write larger than their shared buffer (64 KiB on
+    // Windows XP), so a longer text goes in parts.
+    static constexpr std::size_t largestWrite = 16384;
+
+    static bool isHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+
+    bool writeAll(std::wstring_view text) {
+        while (!text.empty()) {
+            std::size_t part = std::min(text.size(), largestWrite);
+            if (part < text.size() && isHighSurrogate(text[part - 1])) {
+                --part; // a surrogate pair stays in one write
+            }
+            DWORD written = 0;
+            if (WriteConsoleW(console_, text.data(), static_cast<DWORD>(part), &written, nullptr) == 0 ||
+                written == 0) {
+                lastError_ = GetLastError();
+                return false;
+            }
+            text.remove_prefix(std::min<std::size_t>(written, text.size()));
+        }
+        return true;
+    }
+
+    HANDLE console_;
+    std::string pending_;
+    DWORD lastError_ = 0;
+};
+
+// Standard output: the console's wide write when it is a console, otherwise
+// the bytes of std::cout, in text mode (CR LF) as Windows programs write files.
+class Output {
+public:
+    Output() {
+        const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+        DWORD found = 0;
+        if (GetConsoleMode(handle, &found) != 0) {
+            takeOutput(handle, found);
+            console_.emplace(handle);
+            consoleStream_.rdbuf(&*console_);
+        }
+    }
+
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    std::ostream& stream() { return console_ ? consoleStream_ : std::cout; }
+
+    void flush() {
+        stream().flush();
+        if (!stream()) {
+            fail();
+        }
+    }
+
+    [[noreturn]] void fail() const {
+        failToWrite(console_ ? describe(console_->lastError()) : std::strerror(errno));
+    }
+
+private:
+    std::optional<ConsoleOutput> console_;
+    std::ostream consoleStream_{nullptr};
+};
+
+// ---- The consoles ----------------------------------------------------------------
+
+// Standard input is a console: keys and typed lines come from its one input
+// buffer, in the order typed, so keys typed ahead wait for the next key read
+// and a pasted dialogue fills one prompt after another.
+class KeyboardConsole final : public Console {
+public:
+    KeyboardConsole(HANDLE input, DWORD found) : input_(input) {
+        takeInput(input, found);
+        held.interruptsIgnored = true;
+    }
+
+    ~KeyboardConsole() override {
+        output_.flush();
+        giveBackModes();
+    }
+
+    KeyboardConsole(const KeyboardConsole&) = delete;
+    KeyboardConsole& operator=(const KeyboardConsole&) = delete;
 
     Key readKey() override {
         flush();
-        const int code = _getch();
-        if (code == noKey) {
-            return endOfInput;
+        if (repeatsLeft_ > 0) {
+            --repeatsLeft_;
+            return repeatedKey_;
         }
-        if (code == extendedKeyPrefix || code == otherExtendedKeyPrefix) {
-            // Both codes make one key, so the second never acts as a command.
-            _getch();
-            return unboundKey;
+        for (;;) {
+            INPUT_RECORD record{};
+            DWORD count = 0;
+            if (ReadConsoleInputW(input_, &record, 1, &count) == 0) {
+                return endOfInput;
+            }
+            if (count == 1 && record.EventType == KEY_EVENT) {
+                const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
+                if (const auto key = keyOf(eventOf(event))) {
+                    // A key held down may come as one event that repeats.
+                    repeatedKey_ = *key;
+                    repeatsLeft_ = event.wRepeatCount > 1 ? event.wRepeatCount - 1 : 0;
+                    return *key;
+                }
+            }
         }
-        return static_cast<unsigned char>(code);
     }
 
+    void readLine(std::string& text) override {
+        flush();
+        readLineFrom(typed_, text);
+    }
+
+    bool readNumber(std::int32_t& value) override {
+        flush();
+        return readNumberFrom(typed_, value);
+    }
+
+    void skipChar() override { skipCharFrom(typed_); }
+
+    void write(std::string_view text) override {
+        output_.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+
+    void flush() override { output_.flush(); }
+
+private:
+    static ConsoleKeyEvent eventOf(const KEY_EVENT_RECORD& event) {
+        const DWORD state = event.dwControlKeyState;
+        ConsoleKeyEvent key;
+        key.pressed = event.bKeyDown != 0;
+        key.altReleased = event.bKeyDown == 0 && event.wVirtualKeyCode == VK_MENU;
+        key.character = static_cast<char16_t>(event.uChar.UnicodeChar);
+        key.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+        key.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+        return key;
+    }
+
+    // One line of the console's line read, with its CR LF; what came before
+    // the console's input ended if it ended first.
+    std::u16string readConsoleLine() {
+        constexpr DWORD chunk = 1024;
+        std::u16string line;
+        // Ctrl+C at the prompt ends the game, as at a terminal. Its handler
+        // runs on a thread of its own, so this stays set until a line is in.
+        held.interruptsIgnored = false;
+        for (;;) {
+            wchar_t buffer[chunk];
+            DWORD count = 0;
+            if (ReadConsoleW(input_, buffer, chunk, &count, nullptr) == 0) {
+                if (GetLastError() == ERROR_OPERATION_ABORTED) {
+                    continue; // interrupted by Ctrl+C, whose handler is ending the game
+                }
+                break;
+            }
+            line += unitsOf(std::wstring_view(buffer, count));
+            if (!line.empty() && line.back() == u'\n') {
+                break;
+            }
+        }
+        held.interruptsIgnored = true;
+        return line;
+    }
+
+    std::optional<std::string> readTypedLine() {
+        flush();
+        return typedLineOf(readConsoleLine());
+    }
+
+    HANDLE input_;
+    Output output_;
+    TypedLines typedLines_{[this] { return readTypedLine(); }};
+    std::istream typed_{&typedLines_};
+    Key repeatedKey_ = unboundKey;
+    int repeatsLeft_ = 0;
+};
+
+// Standard input is a pipe, a file or NUL: keys and lines from that one stream.
+class PipedConsole final : public Console {
+public:
+    PipedConsole() = default;
+
+    ~PipedConsole() override { giveBackModes(); }
+
+    PipedConsole(const PipedConsole&) = delete;
+    PipedConsole& operator=(const PipedConsole&) = delete;
+
+    Key readKey() override { return lines_.readKey(); }
     void readLine(std::string& text) override { lines_.readLine(text); }
     bool readNumber(std::int32_t& value) override { return lines_.readNumber(value); }
     void skipChar() override { lines_.skipChar(); }
@@ -44,7 +352,8 @@ public:
     void flush() override { lines_.flush(); }
 
 private:
-    StreamConsole lines_;
+    Output output_;
+    StreamConsole lines_{std::cin, output_.stream(), [this] { output_.fail(); }};
 };
 
 class SleepingPause final : public Pause {
@@ -59,11 +368,15 @@ std::unique_ptr<Pause> openPause() {
 }
 
 std::unique_ptr<Console> openConsole() {
+    // Our own buffers: each command's output leaves in one write at the next read.
     std::ios::sync_with_stdio(false);
-    if (_isatty(_fileno(stdin)) != 0) {
-        return std::make_unique<WindowsConsole>();
+    SetConsoleCtrlHandler(onControlEvent, TRUE);
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD found = 0;
+    if (GetConsoleMode(input, &found) != 0) {
+        return std::make_unique<KeyboardConsole>(input, found);
     }
-    return std::make_unique<StreamConsole>(std::cin, std::cout);
+    return std::make_unique<PipedConsole>();
 }
 
 } // namespace goblins
