@@ -41,6 +41,10 @@ void StreamConsole::skipChar() {
 
 void StreamConsole::write(std::string_view text) {
     out_.write(text.data(), static_cast<std::streamsize>(text.size()));
+    // A full buffer is written out here, so a write can fail before any flush.
+    if (!out_ && onWriteError_) {
+        onWriteError_();
+    }
 }
 
 void StreamConsole::flush() {

@@ -90,11 +90,13 @@ bool isIgnoredOrBlocked(int signalNumber) {
     return current.sa_handler == SIG_IGN || sigismember(&blocked, signalNumber) == 1;
 }
 
-// Started in the background (`goblins &`), the game stops as a background job
-// touching the terminal would, and takes the terminal's settings once in front.
+// Started in the background (`goblins &`), the game stops as any background job
+// does that sets the terminal (the kernel sees to it: an orphaned job gets an
+// error instead), and takes the terminal's settings once in front.
 void waitForForeground() {
-    while (!inForeground() && !isIgnoredOrBlocked(SIGTTOU)) {
-        kill(0, SIGTTOU);
+    termios unchanged{};
+    while (!inForeground() && !isIgnoredOrBlocked(SIGTTOU) && tcgetattr(modes.fd, &unchanged) == 0 &&
+           tcsetattr(modes.fd, TCSANOW, &unchanged) == 0) {
     }
 }
 
