@@ -3,7 +3,6 @@
 #include "platform/stream_console.hpp"
 
 #include "platform/keys.hpp"
-#include "platform/typed_input.hpp"
 
 namespace goblins {
 
@@ -23,20 +22,6 @@ Key StreamConsole::readKey() {
         }
         return static_cast<unsigned char>(following);
     });
-}
-
-void StreamConsole::readLine(std::string& text) {
-    flush();
-    readLineFrom(in_, text);
-}
-
-bool StreamConsole::readNumber(std::int32_t& value) {
-    flush();
-    return readNumberFrom(in_, value);
-}
-
-void StreamConsole::skipChar() {
-    skipCharFrom(in_);
 }
 
 void StreamConsole::write(std::string_view text) {

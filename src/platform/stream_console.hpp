@@ -3,7 +3,7 @@
 // input stream, as when the game is driven through a pipe.
 #pragma once
 
-#include "platform/seams.hpp"
+#include "platform/typed_input.hpp"
 
 #include <functional>
 #include <istream>
@@ -11,20 +11,19 @@
 
 namespace goblins {
 
-class StreamConsole final : public Console {
+class StreamConsole final : public TypedInputConsole {
 public:
     // `onWriteError` runs when the output can no longer be written.
     StreamConsole(std::istream& in, std::ostream& out, std::function<void()> onWriteError = {})
         : in_(in), out_(out), onWriteError_(std::move(onWriteError)) {}
 
     Key readKey() override;
-    void readLine(std::string& text) override;
-    bool readNumber(std::int32_t& value) override;
-    void skipChar() override;
     void write(std::string_view text) override;
     void flush() override;
 
 private:
+    std::istream& typedInput() override { return in_; }
+
     std::istream& in_;
     std::ostream& out_;
     std::function<void()> onWriteError_;

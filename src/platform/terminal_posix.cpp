@@ -251,7 +251,7 @@ int signalFor(LineSignal signal) {
 
 constexpr std::size_t readChunk = 4096;
 
-class TerminalConsole final : public Console {
+class TerminalConsole final : public TypedInputConsole {
 public:
     TerminalConsole(int inFd, int outFd)
         : in_(inFd), out_(outFd), editor_(takeSettings(inFd), editorHooks()),
@@ -277,18 +277,6 @@ public:
         return decodeKey(*byte, [this](std::chrono::milliseconds wait) { return takeByte(wait); });
     }
 
-    void readLine(std::string& text) override {
-        flush();
-        readLineFrom(typed_, text);
-    }
-
-    bool readNumber(std::int32_t& value) override {
-        flush();
-        return readNumberFrom(typed_, value);
-    }
-
-    void skipChar() override { skipCharFrom(typed_); }
-
     void write(std::string_view text) override {
         pending_ += text;
         const auto lineEnd = text.rfind('\n');
@@ -305,6 +293,8 @@ public:
     }
 
 private:
+    std::istream& typedInput() override { return typed_; }
+
     static EditingKeys takeSettings(int fd) {
         modes.fd = fd;
         waitForForeground();

@@ -2,6 +2,8 @@
 // Line, number and character reads on a stream of typed input, shared by every console.
 #pragma once
 
+#include "platform/seams.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -17,6 +19,24 @@ void readLineFrom(std::istream& in, std::string& text);
 // A failed read drops the rest of the rejected line, unless the input has ended.
 bool readNumberFrom(std::istream& in, std::int32_t& value);
 void skipCharFrom(std::istream& in);
+
+// A console whose lines, numbers and characters come from a stream of typed
+// input; each read that can wait shows the output first.
+class TypedInputConsole : public Console {
+public:
+    void readLine(std::string& text) final {
+        flush();
+        readLineFrom(typedInput(), text);
+    }
+    bool readNumber(std::int32_t& value) final {
+        flush();
+        return readNumberFrom(typedInput(), value);
+    }
+    void skipChar() final { skipCharFrom(typedInput()); }
+
+protected:
+    virtual std::istream& typedInput() = 0;
+};
 
 // Typed input read one line at a time, as a console's own line read gives it:
 // the next line is read only when everything before it has been taken, so

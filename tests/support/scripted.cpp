@@ -3,7 +3,6 @@
 #include "support/scripted.hpp"
 
 #include "platform/stream_console.hpp"
-#include "platform/typed_input.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,20 +20,6 @@ Key ScriptedConsole::readKey() {
         return endOfInput;
     }
     return static_cast<unsigned char>(keys_[nextKey_++]);
-}
-
-void ScriptedConsole::readLine(std::string& text) {
-    flush();
-    readLineFrom(typed_, text);
-}
-
-bool ScriptedConsole::readNumber(std::int32_t& value) {
-    flush();
-    return readNumberFrom(typed_, value);
-}
-
-void ScriptedConsole::skipChar() {
-    skipCharFrom(typed_);
 }
 
 std::string ScriptedConsole::typedLeft() {

@@ -5,6 +5,7 @@
 
 #include "game/game.hpp"
 #include "platform/seams.hpp"
+#include "platform/typed_input.hpp"
 #include "support/screens.hpp"
 
 #include <cstdint>
@@ -16,14 +17,11 @@ namespace goblins::testing {
 
 // Keys come from their own queue, typed lines from their own stream, as at a
 // terminal: text left on a typed line is never taken as a key.
-class ScriptedConsole final : public Console {
+class ScriptedConsole final : public TypedInputConsole {
 public:
     ScriptedConsole(std::string keys, const std::string& typed);
 
     Key readKey() override;
-    void readLine(std::string& text) override;
-    bool readNumber(std::int32_t& value) override;
-    void skipChar() override;
     void write(std::string_view text) override { output_ += text; }
     void flush() override { flushed_ = output_.size(); }
 
@@ -34,6 +32,8 @@ public:
     std::string typedLeft();
 
 private:
+    std::istream& typedInput() override { return typed_; }
+
     std::string keys_;
     std::size_t nextKey_ = 0;
     std::istringstream typed_;
