@@ -50,22 +50,31 @@ TEST(BadInput, KeysBoundToNothingPrintNothing) {
 }
 
 TEST(BadInput, TypedBytesAreKeptAndShownAsTyped) {
-    const std::string texts[] = {
-        std::string(1 << 20, 'x'), // a line of 1 MiB
-        "a\0b\0"s,                 // NUL bytes
-        "\xff\xfe\xc3(\x80",       // invalid UTF-8
-        "\x01\x1b[31m\x7f\x1b",    // control bytes and an escape sequence
-        "\x80\x9f\xa0\xfe",        // high bytes
+    struct Case {
+        std::string text;
+        // The underline counts characters: UTF-8 continuation bytes add none.
+        std::size_t dashes;
     };
-    for (const std::string& text : texts) {
+    const Case cases[] = {
+        {std::string(1 << 20, 'x'), 1 << 20}, // a line of 1 MiB
+        {"a\0b\0"s, 4},                       // NUL bytes
+        {"\xff\xfe\xc3(\x80", 4},             // invalid UTF-8
+        {"\x01\x1b[31m\x7f\x1b", 8},          // control bytes and an escape sequence
+        {"\x80\x9f\xa0\xfe", 1},              // high bytes
+    };
+    for (const Case& c : cases) {
+        const std::string& text = c.text;
         SCOPED_TRACE(text.size() > 16 ? "a long line" : text);
         Session session("scyyi", text + "\n" + text + "\n" + text + "\n1\n2\n");
         EXPECT_EQ(session.play(), 0);
-        const std::string& out = session.console.output();
-        EXPECT_NE(out.find("Q) Quit\n\n" + text + "\n"), std::string::npos) << "the character sheet";
-        EXPECT_NE(out.find("\n\n" + text + " (" + text + ")\n\nKeep"), std::string::npos) << "the new item";
-        EXPECT_NE(out.find("\tInventory of player: " + text + "\n"), std::string::npos) << "the listing";
-        EXPECT_NE(out.find("\t1. " + text + " (" + text + ")\n"), std::string::npos) << "the listing";
+        const std::string heroSheet = sheet("Hero", 1, 500, 100, 100, 18, 18, 15);
+        const std::string sheetOfText = text + "\n" + std::string(c.dashes, '-') + heroSheet.substr(9);
+        const std::string item = text + " (" + text + ")";
+        EXPECT_TRUE(session.afterStartup() ==
+                    sheetOfText + "\n" + sheet("Goblin", 3, 500, 30, 30, 20, 13, 15) + "\n\n" +
+                        "\nAdd item to inventory?:\n\nName: Type: Level: Value: \n\n" + item +
+                        "\n\nKeep this item?: \n\n\nItem added!\n\n\n\tInventory of player: " + text +
+                        "\n\t---------------------" + std::string(c.dashes, '-') + "\n\t1. " + item + "\n");
     }
 }
 
