@@ -40,7 +40,8 @@ std::vector<Arrival> together(const std::string& bytes) {
 }
 
 TEST(DecodeKey, PlainBytesAreThemselves) {
-    for (const unsigned char byte : {'a', 'S', '\r', '\x03', '\x7f', '\xe9'}) {
+    for (const char typed : {'a', 'S', '\r', '\x03', '\x7f', '\xe9'}) {
+        const auto byte = static_cast<unsigned char>(typed);
         EXPECT_EQ(decode(byte, together("x")), std::make_pair(Key{byte}, std::size_t{0})) << int{byte};
     }
 }
