@@ -1,33 +1,75 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The Windows executable at a real console: wine inside tmux, keys sent one by one.
+# The Windows executable at a real console: wine inside tmux, keys typed and
+# pasted as a player would, in several code pages. Every wait is for text on
+# the screen (or for the game's exit), never for time to pass.
 # Usage: windows_console_test.sh WINE-RUNNER GOBLINS-EXE
 set -u
 runner=$1
 exe=$2
-session="goblins-windows-$$"
-status_file=$(mktemp)
-trap 'tmux kill-session -t "$session" 2>/dev/null; rm -f "$status_file"' EXIT
+# The console passes text to tmux, and tmux to us, as UTF-8.
+export LC_ALL=C.UTF-8
+work=$(mktemp -d)
+server="goblins-windows-$$"
+tm() { tmux -u -L "$server" "$@" </dev/null; }
+trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+# wine's drive Z: is the root of the file system.
+windows_exe="Z:$(printf '%s' "$exe" | tr / '\\')"
+
+screen() { tm capture-pane -p -S - -t game; }
 
 fail() {
   echo "FAIL: $1"
   echo "--- screen ---"
-  tmux capture-pane -p -t "$session" 2>/dev/null
+  screen 2>/dev/null | grep -v '^$' | tail -40
   exit 1
 }
 
-# Waits up to 30 s for the screen to show the text given.
+# Waits up to 30 s until the screen shows TEXT on at least COUNT lines (default 1).
 wait_for() {
   for _ in $(seq 300); do
-    tmux capture-pane -p -t "$session" | grep -qF -- "$1" && return 0
+    [ "$(screen | grep -cF -- "$1")" -ge "${2:-1}" ] && return 0
     sleep 0.1
   done
-  fail "never showed: $1"
+  fail "never showed: $1 (${2:-1} times)"
 }
 
-screen_lines() { tmux capture-pane -p -t "$session" | grep -c .; }
+# Starts the shell command given in a fresh console of 100 by 50; its exit
+# status goes to $work/status.
+start() {
+  tm kill-session -t game 2>/dev/null
+  rm -f "$work/status"
+  # Under wine a Ctrl+C at a line prompt also reaches this shell, which lives on.
+  cat >"$work/launch" <<EOF
+trap : INT
+$1
+echo \$? >"$work/status.part" && mv "$work/status.part" "$work/status"
+exec sleep 600
+EOF
+  tm new-session -d -s game -x 100 -y 50 "sh '$work/launch'"
+}
 
-# Without a console the keys come from standard input, and its end ends the game.
+# The game's exit status, once it has ended (at most 30 s from now).
+exit_status() {
+  for _ in $(seq 300); do
+    [ -f "$work/status" ] && { cat "$work/status"; return; }
+    sleep 0.1
+  done
+  fail "the game did not end"
+}
+
+keys() { tm send-keys -t game "$@"; }
+text() { tm send-keys -t game -l "$1"; }
+
+# The line below NAME on its own line: the sheet's underline.
+underline_of() { screen | awk -v name="$1" 'seen { print; exit } $0 == name { seen = 1 }'; }
+
+# The first line after the menu and its blank line: what the first command showed.
+after_first_menu() { screen | awk 'shown == 2 { print; exit } shown == 1 { shown = 2 } $0 == "Q) Quit" { shown = 1 }'; }
+
+dashes() { printf "%${1}s" "" | tr ' ' -; }
+
+# ---- Without a console: keys and lines from standard input ------------------------
 piped=$(printf 'Hero\nsqy' | "$runner" "$exe" | tr -d '\r')
 case "$piped" in
   *" Con: 15
@@ -40,28 +82,107 @@ Goodbye") ;;
 esac
 printf 'Hero\n' | timeout 20 "$runner" "$exe" >/dev/null || { echo "FAIL: end of piped input"; exit 1; }
 
-tmux new-session -d -s "$session" -x 100 -y 50 "$runner '$exe'; echo \$? > '$status_file'; sleep 60"
-wait_for "What's your name:"  # the pane drops trailing spaces
-tmux send-keys -t "$session" Hero Enter
+# ---- Names typed in several code pages, and a key of code 224 in each ---------------
+# Byte 224 of code pages 437, 850 and 866 is a letter, which once made the next key
+# vanish. The last two names are in none of the code pages.
+while IFS='|' read -r code_page name length key_224; do
+  start "\"$runner\" cmd /c \"chcp $code_page >NUL & $windows_exe\""
+  wait_for "What's your name:"
+  text "$name"
+  keys Enter
+  wait_for "Q) Quit"
+  text "$key_224"
+  keys S
+  wait_for " Con: 15" 2
+  [ "$(after_first_menu)" = "$name" ] || fail "code page $code_page: $key_224 did something, or S was lost"
+  [ "$(underline_of "$name")" = "$(dashes "$length")" ] || fail "code page $code_page: the underline of $name"
+  keys q y
+  [ "$(exit_status)" = 0 ] || fail "code page $code_page: exit status"
+done <<EOF
+437|José|4|α
+850|Jörg|4|Ó
+866|Жора|4|р
+932|太郎|2|あ
+437|€uro|4|α
+850|Łukasz|6|Ó
+EOF
+
+# ---- One game: keys with no command, a pasted dialogue, Ctrl+C and Ctrl+Z ------------
+start "\"$runner\" \"$exe\""
+wait_for "What's your name:" # the pane drops trailing spaces
+text Hero
+keys Enter
 wait_for "Q) Quit"
-before=$(tmux capture-pane -p -t "$session")
+# A letter, Ctrl+C, Esc, the cursor keys, Insert (no respawn), a function key, Alt+S.
+keys x C-c Escape x Up IC F1 M-s
+keys s
+wait_for " Con: 15" 2
+[ "$(after_first_menu)" = "Hero" ] || fail "a key was echoed or did something"
 
-tmux send-keys -t "$session" x
-tmux send-keys -t "$session" Up
-tmux send-keys -t "$session" IC   # Insert: no respawn
-sleep 1
-after=$(tmux capture-pane -p -t "$session")
-[ "$before" = "$after" ] || fail "a key was echoed, or the Up arrow or Insert did something"
+# A whole item dialogue pasted at the menu fills one prompt after another.
+tm set-buffer -b dialogue "$(printf 'cySword\rBlade\r3\r50\ry')"
+tm paste-buffer -b dialogue -t game
+keys i
+wait_for "1. Sword (Blade)"
 
-tmux send-keys -t "$session" s
-wait_for " Hp: 30/30hp"
-tmux send-keys -t "$session" q
-wait_for "Are you sure you wish to quit?"
-tmux send-keys -t "$session" y
+# Ctrl+C during a fight's pause does nothing; a key typed then acts after the fight.
+keys a
+wait_for "You: "
+keys C-c s
+wait_for " Str: 18" 2
+screen | grep -qE "^(You killed him!|You have died at level)" || fail "the fight did not end before the key acted"
+
+# Ctrl+Z then Enter at a line prompt is the end of input for that read.
+keys c
+wait_for "Add item to inventory?:" 2
+keys y
+wait_for "Name:" 2
+keys C-z Enter
+wait_for "Type:" 2
+text Axe
+keys Enter
+text 1
+keys Enter
+text 2
+keys Enter
+wait_for "Keep this item?:" 2
+screen | grep -qx " (Axe)" || fail "Ctrl+Z left something in the name"
+menus=$(screen | grep -cF "Q) Quit")
+keys n
+wait_for "Q) Quit" $((menus + 1))
+
+# Ctrl+C at a line prompt ends the game, as Windows ends a program on Ctrl+C:
+# status 0xC000013A, of which wine passes on the low byte.
+keys c
+wait_for "Add item to inventory?:" 3
+keys y
+wait_for "Name:" 3
+text Bo
+wait_for "Name: Bo"
+keys C-c
+[ "$(exit_status)" = 58 ] || fail "Ctrl+C at a line prompt: exit status $(cat "$work/status")"
+
+# ---- A session typed from a file at the command prompt, shown at the console ----------
+printf 'Жора\r\nsqy' >"$work/session.txt"
+start "cd '$work' && \"$runner\" cmd /c \"type session.txt | $windows_exe\""
 wait_for "Goodbye"
-for _ in $(seq 100); do
-  [ -s "$status_file" ] && break
+[ "$(underline_of Жора)" = "----" ] || fail "the piped name's underline at the console"
+[ "$(exit_status)" = 0 ] || fail "type session.txt | goblins.exe: exit status"
+
+# ---- NUL as standard input ends the game at once -------------------------------------
+start "\"$runner\" cmd /c \"$windows_exe < NUL\""
+[ "$(exit_status)" = 0 ] || fail "goblins.exe < NUL: exit status"
+screen | grep -qx "Q) Quit" || fail "goblins.exe < NUL: no menu"
+
+# ---- The console going away ends the game ------------------------------------------------
+start "echo \$\$ >'$work/pid'; exec \"$runner\" \"$exe\""
+wait_for "What's your name:"
+pid=$(cat "$work/pid")
+tm kill-session -t game
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-[ "$(cat "$status_file")" = 0 ] || fail "exit status $(cat "$status_file")"
+! kill -0 "$pid" 2>/dev/null || fail "the game outlived its console"
+
 echo "PASS"

@@ -1,0 +1,51 @@
+# SPDX-License-Identifier: MIT
+# The Windows program's resources (icon, version information, manifest) and its
+# release, build-windows/goblins-<version>-win32.zip, made by cpack (the windows
+# workflow's package step): goblins.exe, stripped, with README.txt, LICENSE.txt
+# and NOTICES.txt, the notices of the runtime linked into it.
+enable_language(RC)
+
+set(goblins_windows_dir ${CMAKE_CURRENT_LIST_DIR})
+set(goblins_windows_build ${PROJECT_BINARY_DIR}/windows)
+
+# Windows versions have four numbers.
+set(goblins_version_numbers "")
+foreach(part MAJOR MINOR PATCH TWEAK)
+  set(number "${PROJECT_VERSION_${part}}")
+  if(number STREQUAL "")
+    set(number 0)
+  endif()
+  list(APPEND goblins_version_numbers ${number})
+endforeach()
+list(JOIN goblins_version_numbers "." goblins_file_version)
+list(JOIN goblins_version_numbers "," goblins_file_version_commas)
+
+set(goblins_manifest ${goblins_windows_build}/goblins.manifest)
+configure_file(${goblins_windows_dir}/goblins.manifest.in ${goblins_manifest} @ONLY)
+configure_file(${goblins_windows_dir}/goblins.rc.in ${goblins_windows_build}/goblins.rc @ONLY)
+target_sources(goblins PRIVATE ${goblins_windows_build}/goblins.rc)
+set_source_files_properties(${goblins_windows_build}/goblins.rc PROPERTIES
+  OBJECT_DEPENDS "${goblins_windows_dir}/goblins.ico;${goblins_manifest}")
+
+# The zip's texts: CR LF line ends, as Windows editors expect, and without the
+# licence tag of their sources.
+function(goblins_windows_text source destination)
+  file(READ ${source} text)
+  string(REGEX REPLACE "^SPDX-License-Identifier: MIT\n" "" text "${text}")
+  file(CONFIGURE OUTPUT ${destination} CONTENT "${text}" @ONLY NEWLINE_STYLE CRLF)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
+goblins_windows_text(${goblins_windows_dir}/README.txt ${goblins_windows_build}/README.txt)
+goblins_windows_text(${PROJECT_SOURCE_DIR}/LICENSE ${goblins_windows_build}/LICENSE.txt)
+goblins_windows_text(${goblins_windows_dir}/NOTICES.txt ${goblins_windows_build}/NOTICES.txt)
+install(FILES ${goblins_windows_build}/README.txt ${goblins_windows_build}/LICENSE.txt
+              ${goblins_windows_build}/NOTICES.txt DESTINATION .)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_PACKAGE_NAME goblins)
+set(CPACK_PACKAGE_VENDOR "The goblins developers")
+set(CPACK_PACKAGE_FILE_NAME goblins-${PROJECT_VERSION}-win32)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
