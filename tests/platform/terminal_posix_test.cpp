@@ -295,8 +295,7 @@ std::pair<int, std::string> runPiped(const std::string& input, void (*redirect)(
         close(err[0]);
         close(err[1]);
         redirect();
-        execl(GOBLINS_EXECUTABLE, GOBLINS_EXECUTABLE, static_cast<char*>(nullptr));
-        _exit(127);
+        execProgram(GOBLINS_EXECUTABLE);
     }
     close(err[1]);
     std::fclose(typed);
@@ -331,8 +330,7 @@ TEST(GameWithoutTerminal, EndOfStandardInputEndsTheGameAtOnce) {
         dup2(nothing, STDIN_FILENO);
         dup2(output[1], STDOUT_FILENO);
         close(output[0]);
-        execl(GOBLINS_EXECUTABLE, GOBLINS_EXECUTABLE, static_cast<char*>(nullptr));
-        _exit(127);
+        execProgram(GOBLINS_EXECUTABLE);
     }
     close(output[1]);
     std::string shown;

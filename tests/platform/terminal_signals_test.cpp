@@ -9,6 +9,7 @@
 #include <csignal>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -62,8 +63,12 @@ TEST(TerminalSignals, EachSignalAtEachWaitRestoresTheTerminal) {
 }
 
 TEST(TerminalSignals, FatalAndOtherDeadlySignalsRestoreTheTerminal) {
-    for (const int signalNumber : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGPIPE, SIGUSR1, SIGPWR, SIGSTKFLT, SIGIO,
-                                   SIGSYS, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX}) {
+    std::vector<int> signals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGPIPE, SIGUSR1, SIGPWR, SIGSTKFLT, SIGIO, SIGSYS};
+    // An emulator keeps some real-time signals for itself and cannot pass these on.
+    if (!underEmulator()) {
+        signals.insert(signals.end(), {SIGRTMIN, SIGRTMIN + 5, SIGRTMAX});
+    }
+    for (const int signalNumber : signals) {
         expectDeathWithTerminalRestored(signalNumber, Waiting::forKey);
     }
 }

@@ -54,15 +54,7 @@ std::vector<std::string> emulatorWords() {
     if (options.inChild) {
         options.inChild();
     }
-    std::vector<std::string> words = emulatorWords();
-    words.push_back(program);
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
-    }
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
+    execProgram(program);
 }
 
 void writeAll(int fd, const void* data, std::size_t size) {
@@ -72,6 +64,23 @@ void writeAll(int fd, const void* data, std::size_t size) {
 }
 
 } // namespace
+
+void execProgram(const std::string& program) {
+    std::vector<std::string> words = emulatorWords();
+    words.push_back(program);
+    std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+bool underEmulator() {
+    return !emulatorWords().empty();
+}
 
 PseudoTerminal::PseudoTerminal(const std::string& program, const Options& options) {
     // The harness keeps the slave open so that its settings can be read at any time.

@@ -97,4 +97,10 @@ private:
 
 bool sameSettings(const termios& a, const termios& b);
 
+// Replaces this (child) process with the program, run through the tests'
+// emulator in a cross build.
+[[noreturn]] void execProgram(const std::string& program);
+// Whether the program runs under an emulator, which has signals of its own.
+bool underEmulator();
+
 } // namespace goblins::testing
