@@ -13,6 +13,8 @@ work=$(mktemp -d)
 server="goblins-windows-$$"
 tm() { tmux -u -L "$server" "$@" </dev/null; }
 trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
+# A session that outlives each game's, so that the server never empties and quits.
+tm new-session -d -s keep "exec sleep 3600"
 # wine's drive Z: is the root of the file system.
 windows_exe="Z:$(printf '%s' "$exe" | tr / '\\')"
 
@@ -81,6 +83,17 @@ Goodbye") ;;
   *) echo "FAIL: piped session"; echo "$piped"; exit 1 ;;
 esac
 printf 'Hero\n' | timeout 20 "$runner" "$exe" >/dev/null || { echo "FAIL: end of piped input"; exit 1; }
+timeout 20 "$runner" "$exe" </dev/null >/dev/null || { echo "FAIL: empty input"; exit 1; }
+# Output to a file or pipe is text as Windows writes it: every line ends in CR LF.
+printf 'Hero\nsqy' | "$runner" "$exe" >"$work/piped"
+line_feeds=$(tr -cd '\n' <"$work/piped" | wc -c)
+[ "$line_feeds" -gt 0 ] && [ "$(grep -c "$(printf '\r')\$" "$work/piped")" = "$line_feeds" ] ||
+  { echo "FAIL: piped output has line ends without CR"; exit 1; }
+# A failed write ends the game with a message and status 1.
+message=$(printf 'Hero\nsqy' | "$runner" "$exe" 2>&1 >/dev/full)
+status=$?
+[ "$status" = 1 ] && [ "$(printf '%s' "$message" | tr -d '\r')" = "goblins: write error: No space left on device" ] ||
+  { echo "FAIL: output to a full disk: status $status, message: $message"; exit 1; }
 
 # ---- Names typed in several code pages, and a key of code 224 in each ---------------
 # Byte 224 of code pages 437, 850 and 866 is a letter, which once made the next key
