@@ -10,8 +10,8 @@ exe=$2
 # The console passes text to tmux, and tmux to us, as UTF-8.
 export LC_ALL=C.UTF-8
 work=$(mktemp -d)
-server="goblins-windows-$$"
-tm() { tmux -u -L "$server" "$@" </dev/null; }
+# A tmux server of this test's own, its socket in the work folder.
+tm() { tmux -u -S "$work/tmux" "$@" </dev/null; }
 trap 'tm kill-server 2>/dev/null; rm -rf "$work"' EXIT
 # A session that outlives each game's, so that the server never empties and quits.
 tm new-session -d -s keep "exec sleep 3600"
