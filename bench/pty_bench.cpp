@@ -112,7 +112,7 @@ int pause(const char* program, int pauses) {
             // The brief status ends with the goblin's health; the next exchange starts with "(".
             if (!terminal.waitUntil(
                     [&] {
-                        const std::string shown = terminal.screen();
+                        const std::string& shown = terminal.screen();
                         return shown.find("\nGoblin: ", from) != std::string::npos ||
                                shown.find("arrives***", from) != std::string::npos ||
                                shown.find("Kills: ", from) != std::string::npos;
@@ -121,7 +121,7 @@ int pause(const char* program, int pauses) {
                 fail("the fight stalled");
             }
             const auto statusAt = Clock::now();
-            const std::string shown = terminal.screen();
+            const std::string& shown = terminal.screen();
             if (shown.find("arrives***", from) != std::string::npos) {
                 break;
             }
@@ -234,22 +234,24 @@ int drain(const char* program) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3) {
-        const std::string what = argv[1];
-        if (what == "keys" && argc == 4) {
-            return keys(argv[2], std::atoi(argv[3]));
+    const std::vector<std::string> args(argv, std::next(argv, argc));
+    if (args.size() >= 3) {
+        const std::string& what = args[1];
+        const char* program = args[2].c_str();
+        if (what == "keys" && args.size() == 4) {
+            return keys(program, std::stoi(args[3]));
         }
-        if (what == "pause" && argc == 4) {
-            return pause(argv[2], std::atoi(argv[3]));
+        if (what == "pause" && args.size() == 4) {
+            return pause(program, std::stoi(args[3]));
         }
         if (what == "idle") {
-            return idle(argv[2]);
+            return idle(program);
         }
         if (what == "ended") {
-            return ended(argv[2]);
+            return ended(program);
         }
         if (what == "drain") {
-            return drain(argv[2]);
+            return drain(program);
         }
     }
     std::fprintf(stderr, "usage: see the top of pty_bench.cpp\n");

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -280,7 +281,8 @@ TEST(GameAtTheTerminal, OutputThatCannotBeWrittenEndsTheGameLoudly) {
 // redirected, standard error captured; returns the wait status and what was on
 // standard error.
 std::pair<int, std::string> runPiped(const std::string& input, void (*redirect)()) {
-    FILE* typed = std::tmpfile();
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
+    FILE* typed = file.get();
     int err[2];
     if (typed == nullptr || std::fwrite(input.data(), 1, input.size(), typed) != input.size() ||
         std::fflush(typed) != 0 || pipe(err) != 0) {
@@ -298,7 +300,6 @@ std::pair<int, std::string> runPiped(const std::string& input, void (*redirect)(
         execProgram(GOBLINS_EXECUTABLE);
     }
     close(err[1]);
-    std::fclose(typed);
     std::string shown;
     char buffer[4096];
     for (ssize_t count = 0; (count = read(err[0], buffer, sizeof buffer)) > 0;) {

@@ -188,17 +188,17 @@ void PseudoTerminal::startJob(const std::string& program, const Options& options
     }
 }
 
-void PseudoTerminal::tellJobParent(char command) {
+void PseudoTerminal::tellJobParent(char command) const {
     if (write(jobCommands_, &command, 1) != 1) {
         ADD_FAILURE() << "the job-control parent has gone";
     }
 }
 
-void PseudoTerminal::foreground() {
+void PseudoTerminal::foreground() const {
     tellJobParent('f');
 }
 
-void PseudoTerminal::background() {
+void PseudoTerminal::background() const {
     tellJobParent('b');
 }
 
@@ -242,7 +242,7 @@ PseudoTerminal::~PseudoTerminal() {
     }
 }
 
-void PseudoTerminal::type(std::string_view keys) {
+void PseudoTerminal::type(std::string_view keys) const {
     while (!keys.empty()) {
         const ssize_t written = write(master_, keys.data(), keys.size());
         if (written <= 0) {

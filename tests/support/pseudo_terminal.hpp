@@ -42,7 +42,7 @@ public:
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
     // Writes the keys to the terminal in one write, as fast as a paste.
-    void type(std::string_view keys);
+    void type(std::string_view keys) const;
     // Reads until the screen text (line ends as "\n") holds `text` after `from`.
     bool waitFor(std::string_view text, std::chrono::milliseconds timeout = 10s, std::size_t from = 0);
     // Reads until `done` holds or the time is up; returns whether it held.
@@ -63,8 +63,8 @@ public:
     // For a job: continue it in the foreground or in the background, as a
     // shell's `fg` and `bg` do. The parent takes the terminal back whenever
     // the job stops.
-    void foreground();
-    void background();
+    void foreground() const;
+    void background() const;
     void closeMaster();
 
     pid_t pid() const { return pid_; }
@@ -80,7 +80,7 @@ private:
     bool readAvailable(std::chrono::milliseconds timeout);
     void addToScreen(std::string_view arrived);
     void startJob(const std::string& program, const Options& options);
-    void tellJobParent(char command);
+    void tellJobParent(char command) const;
 
     int master_ = -1;
     int slave_ = -1;

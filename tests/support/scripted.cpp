@@ -43,11 +43,11 @@ void RecordingPause::sleepFor(std::int32_t milliseconds) {
 }
 
 Session::Session(std::string keys, const std::string& typed, std::vector<std::int32_t> draws)
-    : console(std::move(keys), typed), dice(std::move(draws)), pause(console), seams{console, dice, pause} {
+    : console(std::move(keys), typed), dice(std::move(draws)), pause(console) {
 }
 
 int Session::play() {
-    return playGame(seams);
+    return playGame(Seams{console, dice, pause});
 }
 
 std::string Session::afterStartup() const {

@@ -84,7 +84,6 @@ struct Session {
     ScriptedConsole console;
     ScriptedDice dice;
     RecordingPause pause;
-    Seams seams;
 };
 
 // A game driven through one stream, keys and typed lines in order, as through a pipe.
