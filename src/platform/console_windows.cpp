@@ -226,7 +226,7 @@ private:
 // Standard input is a console: keys and typed lines come from its one input
 // buffer, in the order typed, so keys typed ahead wait for the next key read
 // and a pasted dialogue fills one prompt after another.
-class KeyboardConsole final : public Console {
+class KeyboardConsole final : public TypedInputConsole {
 public:
     KeyboardConsole(HANDLE input, DWORD found) : input_(input) {
         takeInput(input, found);
@@ -265,18 +265,6 @@ public:
         }
     }
 
-    void readLine(std::string& text) override {
-        flush();
-        readLineFrom(typed_, text);
-    }
-
-    bool readNumber(std::int32_t& value) override {
-        flush();
-        return readNumberFrom(typed_, value);
-    }
-
-    void skipChar() override { skipCharFrom(typed_); }
-
     void write(std::string_view text) override {
         output_.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
     }
@@ -284,6 +272,8 @@ public:
     void flush() override { output_.flush(); }
 
 private:
+    std::istream& typedInput() override { return typed_; }
+
     static ConsoleKeyEvent eventOf(const KEY_EVENT_RECORD& event) {
         const DWORD state = event.dwControlKeyState;
         ConsoleKeyEvent key;
