@@ -63,7 +63,10 @@ TEST(TerminalSignals, EachSignalAtEachWaitRestoresTheTerminal) {
 }
 
 TEST(TerminalSignals, FatalAndOtherDeadlySignalsRestoreTheTerminal) {
-    std::vector<int> signals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGPIPE, SIGUSR1, SIGPWR, SIGSTKFLT, SIGIO, SIGSYS};
+    std::vector<int> signals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGPIPE, SIGUSR1, SIGPWR, SIGIO, SIGSYS};
+#ifdef SIGSTKFLT
+    signals.push_back(SIGSTKFLT); // not on every architecture
+#endif
     // An emulator keeps some real-time signals for itself and cannot pass these on.
     if (!underEmulator()) {
         signals.insert(signals.end(), {SIGRTMIN, SIGRTMIN + 5, SIGRTMAX});
