@@ -93,9 +93,11 @@ TEST(LineEditing, EditsAsTheTerminalWould) {
         {"Backspace", "Herx\x7fo\r", {"Hero"}, "Herx" + rubOut(1) + "o\r\n"},
         {"Ctrl+H", "Herx\bo\r", {"Hero"}, "Herx" + rubOut(1) + "o\r\n"},
         {"Backspace over a two-byte letter", "Zo\xc3\xab\x7f" "e\r", {"Zoe"}, "Zo\xc3\xab" + rubOut(1) + "e\r\n"},
+        {"Backspace over a three-byte sign", "5\xe2\x82\xac\x7f\r", {"5"}, "5\xe2\x82\xac" + rubOut(1) + "\r\n"},
         {"Backspace on an empty line", "\x7fHero\r", {"Hero"}, "Hero\r\n"},
         {"Ctrl+U", "Bad name\x15Hero\r", {"Hero"}, "Bad name" + rubOut(8) + "Hero\r\n"},
         {"Ctrl+W", "Sir Bob  \x17Hero\r", {"Sir Hero"}, "Sir Bob  " + rubOut(5) + "Hero\r\n"},
+        {"Ctrl+W stops at a tab as at a space", "Sir\tBob\x17Hero\r", {"Sir\tHero"}, "Sir\tBob" + rubOut(3) + "Hero\r\n"},
         {"LF", "Hero\nSword\n", {"Hero", "Sword"}, "Hero\r\nSword\r\n"},
         {"CR LF is one line end", "Hero\r\nSword\r\n", {"Hero", "Sword"}, "Hero\r\nSword\r\n"},
         {"CR CR is two", "\r\rSword\r", {"", "", "Sword"}, "\r\n\r\nSword\r\n"},
@@ -116,12 +118,62 @@ TEST(LineEditing, EditsAsTheTerminalWould) {
     }
 }
 
-TEST(LineEditing, EraseCharacterComesFromTheTerminalsSettings) {
-    TerminalPair terminal([](termios& settings) { settings.c_cc[VERASE] = '#'; });
-    terminal.type("Herx#o\r");
-    std::string line;
-    terminal.console().readLine(line);
-    EXPECT_EQ(line, "Hero");
+TEST(LineEditing, TabIsRubbedOutToTheTabStopItReachedFromThePrompt) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> writes;
+        std::string typed;
+        std::string line;
+        std::string shown;
+    };
+    // A tab reaches the next multiple of 8 columns counted from the left edge, prompt
+    // included: Backspace rubs out that far and leaves the prompt alone.
+    const Case cases[] = {
+        {"after the item's Name: prompt", {"\nAdd item to inventory?:\n\n", "Name: "}, "\t\x7fSword\r",
+         "Sword", "\r\nAdd item to inventory?:\r\n\r\nName: \t" + rubOut(2) + "Sword\r\n"},
+        {"after the name prompt", {"What's your name: "}, "\t\x7fHero\r", "Hero",
+         "What's your name: \t" + rubOut(6) + "Hero\r\n"},
+        {"after text that ends on a tab stop", {"\n", "Name: "}, "ab\t\x7f\r", "ab",
+         "\r\nName: ab\t" + rubOut(8) + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalPair terminal;
+        for (const std::string& text : c.writes) {
+            terminal.console().write(text);
+        }
+        terminal.type(c.typed);
+        std::string line = "old";
+        terminal.console().readLine(line);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(terminal.shown(c.shown.size()), c.shown);
+    }
+}
+
+TEST(LineEditing, EditingCharactersComeFromTheTerminalsSettings) {
+    struct Case {
+        const char* what;
+        int index;
+        cc_t character;
+        std::string typed;
+        std::string line;
+    };
+    // The old Unix # and @, other keys of the player's choosing, and one switched off.
+    const Case cases[] = {
+        {"erase #", VERASE, '#', "Herx#o\r", "Hero"},
+        {"kill @", VKILL, '@', "Bad name@Hero\r", "Hero"},
+        {"word erase Ctrl+X", VWERASE, 0x18, "Sir Bob\x18Hero\r", "Sir Hero"},
+        {"end of file Ctrl+E", VEOF, 0x05, "\x05Hero\r", ""},
+        {"kill switched off", VKILL, _POSIX_VDISABLE, "a\x15" "b\r", "a\x15" "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalPair terminal([&c](termios& settings) { settings.c_cc[c.index] = c.character; });
+        terminal.type(c.typed);
+        std::string line = "old";
+        terminal.console().readLine(line);
+        EXPECT_EQ(line, c.line);
+    }
 }
 
 TEST(LineEditing, CtrlDOnAnEmptyLineEndsThatReadOnly) {
@@ -185,6 +237,7 @@ TEST(KeyMode, EveryFlagThatMattersIsSetWhateverWasInherited) {
             s.c_iflag |= static_cast<tcflag_t>(ISTRIP | INLCR | IGNCR | IXON);
             s.c_oflag &= ~static_cast<tcflag_t>(OPOST);
         },
+        [](termios& s) { s.c_oflag &= ~static_cast<tcflag_t>(ONLCR); },
     };
     for (const auto& odd : oddSettings) {
         TerminalPair terminal(odd);
@@ -198,6 +251,9 @@ TEST(KeyMode, EveryFlagThatMattersIsSetWhateverWasInherited) {
         terminal.type("\xe9\r");
         EXPECT_EQ(terminal.console().readKey(), 0xe9);
         EXPECT_EQ(terminal.console().readKey(), '\r');
+        // Each line the game writes starts at the left edge.
+        terminal.console().write("A) Attack\nS) Status\n");
+        EXPECT_EQ(terminal.shown(22), "A) Attack\r\nS) Status\r\n");
         terminal.closeConsole();
         EXPECT_TRUE(sameSettings(terminal.settings(), terminal.settingsAtStart()));
     }

@@ -347,5 +347,51 @@ TEST(GameWithoutTerminal, EndOfStandardInputEndsTheGameAtOnce) {
     EXPECT_EQ(shown, startupScreen);
 }
 
+TEST(GameWithoutTerminal, FarewellThatCannotBeWrittenStillEndsTheGameLoudly) {
+    // Whoever reads the output stops after the quit question: only "Goodbye" is lost.
+    int input[2];
+    int output[2];
+    int err[2];
+    ASSERT_EQ(pipe(input), 0);
+    ASSERT_EQ(pipe(output), 0);
+    ASSERT_EQ(pipe(err), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(input[0], STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        for (const int end : {input[0], input[1], output[0], output[1], err[0], err[1]}) {
+            close(end);
+        }
+        signal(SIGPIPE, SIG_IGN);
+        execProgram(GOBLINS_EXECUTABLE);
+    }
+    close(input[0]);
+    close(output[1]);
+    close(err[1]);
+    const std::string typed = "Hero\nq";
+    ASSERT_EQ(write(input[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+    std::string shown;
+    char buffer[4096];
+    while (shown.find("Are you sure you wish to quit?\n") == std::string::npos) {
+        const ssize_t count = read(output[0], buffer, sizeof buffer);
+        ASSERT_GT(count, 0) << shown;
+        shown.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(output[0]);
+    ASSERT_EQ(write(input[1], "y", 1), 1);
+    close(input[1]);
+    std::string errors;
+    for (ssize_t count = 0; (count = read(err[0], buffer, sizeof buffer)) > 0;) {
+        errors.append(buffer, static_cast<std::size_t>(count));
+    }
+    close(err[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(errors, "goblins: write error: Broken pipe\n");
+}
+
 } // namespace
 } // namespace goblins::testing

@@ -122,6 +122,8 @@ TEST(TerminalSignals, CtrlCAndCtrlBackslashAtALinePromptEndTheGameAsTheSignalsWo
         ASSERT_TRUE(WIFSIGNALED(status)) << status;
         EXPECT_EQ(WTERMSIG(status), signalNumber);
         EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+        // What was typed before the key stays on the screen, as the terminal's own echo leaves it.
+        EXPECT_TRUE(game.waitFor("Name: Swo")) << game.screen();
     }
 }
 
@@ -160,15 +162,19 @@ TEST(TerminalJobControl, CtrlZAtAKeyWaitIsAKeyAndAStopSignalGivesBackTheTerminal
     const termios keyMode = game.currentSettings();
     EXPECT_TRUE(inKeyMode(keyMode));
 
-    kill(game.pid(), SIGTSTP);
-    const int stopped = game.nextJobEvent();
-    ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
-    EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
-    EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+    // Every stop gives the terminal back, not only the first.
+    for (int stop = 1; stop <= 2; ++stop) {
+        SCOPED_TRACE("stop " + std::to_string(stop));
+        kill(game.pid(), SIGTSTP);
+        const int stopped = game.nextJobEvent();
+        ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
+        EXPECT_EQ(WSTOPSIG(stopped), SIGTSTP);
+        EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
 
-    game.foreground();
-    ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
-    ASSERT_TRUE(waitForKeyMode(game));
+        game.foreground();
+        ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
+        ASSERT_TRUE(waitForKeyMode(game));
+    }
     const std::size_t before = game.screen().size();
     game.type("\x1a?"); // Ctrl+Z in key mode is a key bound to nothing
     ASSERT_TRUE(game.waitFor(aliveMenu, 5s, before));

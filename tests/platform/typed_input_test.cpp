@@ -46,6 +46,9 @@ TEST(ReadNumber, Cases) {
         {"99999999999999999999\nnext\n", false, 0, "next\n"},
         {"abc\nnext\n", false, 0, "next\n"},
         {"-\nnext\n", false, 0, "next\n"},
+        // A rejected line that the input ended in (Ctrl+D after "abc", then Ctrl+D
+        // again): the next prompt still waits for its own line.
+        {"abc", false, 0, ""},
         {"", false, 0, ""},
         {"  \n", false, 0, ""},
     };
