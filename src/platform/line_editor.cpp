@@ -2,6 +2,9 @@
 // Line editing in key mode: echo, erase, kill, word erase, end of file, signals.
 #include "platform/line_editor.hpp"
 
+#include <string_view>
+#include <utility>
+
 namespace goblins {
 
 namespace {
@@ -34,6 +37,32 @@ std::size_t utf8Length(unsigned char lead) {
         return 4;
     }
     return 1;
+}
+
+// The code point of a whole UTF-8 character.
+char32_t codePointOf(std::string_view bytes) {
+    const auto lead = static_cast<unsigned char>(bytes.front());
+    char32_t codePoint = bytes.size() == 1 ? lead : lead & (0x7FU >> bytes.size());
+    for (const char byte : bytes.substr(1)) {
+        codePoint = (codePoint << 6U) | (static_cast<unsigned char>(byte) & 0x3FU);
+    }
+    return codePoint;
+}
+
+// Chinese, Japanese and Korean characters and most emoji take two columns.
+bool isWide(char32_t codePoint) {
+    constexpr std::pair<char32_t, char32_t> wideRanges[] = {
+        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
+        {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
+        {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
+        {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD},
+    };
+    for (const auto& [first, last] : wideRanges) {
+        if (codePoint >= first && codePoint <= last) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // A disabled editing character (0) matches nothing.
@@ -122,6 +151,11 @@ void LineEditor::append(unsigned char byte) {
     text_ += static_cast<char>(byte);
     if (continues) {
         hooks_.echo(std::string(1, static_cast<char>(byte)));
+        Character& last = characters_.back();
+        const std::string_view bytes = std::string_view(text_).substr(last.start);
+        if (bytes.size() == utf8Length(static_cast<unsigned char>(bytes.front())) && isWide(codePointOf(bytes))) {
+            last.columns = 2;
+        }
         return;
     }
     std::int32_t columns = 1;

@@ -94,6 +94,8 @@ TEST(LineEditing, EditsAsTheTerminalWould) {
         {"Ctrl+H", "Herx\bo\r", {"Hero"}, "Herx" + rubOut(1) + "o\r\n"},
         {"Backspace over a two-byte letter", "Zo\xc3\xab\x7f" "e\r", {"Zoe"}, "Zo\xc3\xab" + rubOut(1) + "e\r\n"},
         {"Backspace over a three-byte sign", "5\xe2\x82\xac\x7f\r", {"5"}, "5\xe2\x82\xac" + rubOut(1) + "\r\n"},
+        {"Backspace over a two-column letter", "\xe5\xa4\xaa\xe9\x83\x8e\x7f\r", {"\xe5\xa4\xaa"},
+         "\xe5\xa4\xaa\xe9\x83\x8e" + rubOut(2) + "\r\n"},
         {"Backspace on an empty line", "\x7fHero\r", {"Hero"}, "Hero\r\n"},
         {"Ctrl+U", "Bad name\x15Hero\r", {"Hero"}, "Bad name" + rubOut(8) + "Hero\r\n"},
         {"Ctrl+W", "Sir Bob  \x17Hero\r", {"Sir Hero"}, "Sir Bob  " + rubOut(5) + "Hero\r\n"},
