@@ -2,6 +2,8 @@
 // Line editing in key mode: echo, erase, kill, word erase, end of file, signals.
 #include "platform/line_editor.hpp"
 
+#include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -57,12 +59,8 @@ bool isWide(char32_t codePoint) {
         {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
         {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD},
     };
-    for (const auto& [first, last] : wideRanges) {
-        if (codePoint >= first && codePoint <= last) {
-            return true;
-        }
-    }
-    return false;
+    return std::any_of(std::begin(wideRanges), std::end(wideRanges),
+                       [&](const auto& range) { return codePoint >= range.first && codePoint <= range.second; });
 }
 
 // A disabled editing character (0) matches nothing.
