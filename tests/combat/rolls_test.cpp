@@ -10,7 +10,7 @@ namespace goblins::testing {
 namespace {
 
 Character withDexAndStr(std::int32_t dex, std::int32_t str) {
-    return Character("Tester", 100, 1, 0, str, 15, dex);
+    return {"Tester", 100, 1, 0, str, 15, dex};
 }
 
 TEST(DefenceRoll, RemainderOfDexterityPlusAFifthTruncated) {

@@ -5,20 +5,24 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s CORPUS-DIRECTORY\n", argv[0]);
+    const std::vector<std::string> args(argv, std::next(argv, argc));
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: goblins_fuzz_replay CORPUS-DIRECTORY\n");
         return 2;
     }
     int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
+    for (const auto& entry : std::filesystem::directory_iterator(args[1])) {
         std::ifstream file(entry.path(), std::ios::binary);
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        // The fuzzer's own interface, which takes raw bytes.
+        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), // NOLINT(*-reinterpret-cast)
+                               bytes.size());
         ++replayed;
     }
     std::printf("replayed %d inputs\n", replayed);

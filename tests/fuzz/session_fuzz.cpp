@@ -4,11 +4,13 @@
 #include "platform/stream_console.hpp"
 #include "game/game.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -71,9 +73,11 @@ void checkAfterCommand(Key key, bool wasAlive, const GameState& state) {
     }
 }
 
-std::string playSession(const std::uint8_t* data, std::size_t size) {
+std::string playSession(std::string_view data) {
     std::size_t at = 0;
-    auto takeByte = [&]() -> std::uint32_t { return at < size ? data[at++] : 0U; };
+    auto takeByte = [&]() -> std::uint32_t {
+        return at < data.size() ? static_cast<unsigned char>(data[at++]) : 0U;
+    };
     std::uint32_t seed = 0;
     for (int i = 0; i < 4; ++i) {
         seed = (seed << 8U) | takeByte();
@@ -82,8 +86,7 @@ std::string playSession(const std::uint8_t* data, std::size_t size) {
     for (std::int32_t& draw : draws) {
         draw = static_cast<std::int32_t>((takeByte() << 8U) | takeByte());
     }
-    const std::string typed(reinterpret_cast<const char*>(data) + (at < size ? at : size),
-                            size - (at < size ? at : size));
+    const std::string typed(data.substr(std::min(at, data.size())));
 
     std::istringstream in(typed);
     std::ostringstream out;
@@ -111,7 +114,9 @@ std::string playSession(const std::uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string first = playSession(data, size);
-    require(first == playSession(data, size), "the same bytes give the same output");
+    // The fuzzer's interface hands over raw bytes; everything after this works on a view.
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size); // NOLINT(*-reinterpret-cast)
+    const std::string first = playSession(bytes);
+    require(first == playSession(bytes), "the same bytes give the same output");
     return 0;
 }

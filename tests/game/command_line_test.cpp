@@ -6,12 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 namespace goblins::testing {
 namespace {
+
+// A C stream that closes itself.
+using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+File temporaryFile() {
+    return {std::tmpfile(), &std::fclose};
+}
 
 std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
@@ -93,34 +102,29 @@ TEST(AnswerCommandLine, EachAnswerGoesToItsStreamWithItsStatus) {
     };
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.arguments);
-        std::FILE* out = std::tmpfile();
-        std::FILE* err = std::tmpfile();
+        const File out = temporaryFile();
+        const File err = temporaryFile();
         ASSERT_TRUE(out != nullptr && err != nullptr);
         const CommandLine commandLine = parseCommandLine(c.arguments);
-        EXPECT_EQ(answerCommandLine(commandLine, out, err), c.status) << shown;
-        EXPECT_EQ(contents(out), c.onStandardOutput ? commandLine.text : "") << shown;
-        EXPECT_EQ(contents(err), c.onStandardOutput ? "" : commandLine.text) << shown;
-        std::fclose(out);
-        std::fclose(err);
+        EXPECT_EQ(answerCommandLine(commandLine, out.get(), err.get()), c.status) << shown;
+        EXPECT_EQ(contents(out.get()), c.onStandardOutput ? commandLine.text : "") << shown;
+        EXPECT_EQ(contents(err.get()), c.onStandardOutput ? "" : commandLine.text) << shown;
     }
 }
 
 TEST(AnswerCommandLine, AnOutputThatCannotBeWrittenGivesStatusOneAndAMessage) {
     // A stream opened for reading refuses every write, on every platform.
     const char* path = "command_line_test_read_only.txt";
-    std::FILE* created = std::fopen(path, "w");
-    ASSERT_NE(created, nullptr);
-    std::fclose(created);
-    std::FILE* readOnly = std::fopen(path, "r");
-    std::FILE* err = std::tmpfile();
-    ASSERT_TRUE(readOnly != nullptr && err != nullptr);
+    ASSERT_NE(File(std::fopen(path, "w"), &std::fclose), nullptr);
+    {
+        const File readOnly(std::fopen(path, "r"), &std::fclose);
+        const File err = temporaryFile();
+        ASSERT_TRUE(readOnly != nullptr && err != nullptr);
 
-    EXPECT_EQ(answerCommandLine(parseCommandLine({"--help"}), readOnly, err), 1);
-    const std::string message = contents(err);
-    EXPECT_EQ(message.rfind("goblins: write error: ", 0), 0U) << message;
-
-    std::fclose(readOnly);
-    std::fclose(err);
+        EXPECT_EQ(answerCommandLine(parseCommandLine({"--help"}), readOnly.get(), err.get()), 1);
+        const std::string message = contents(err.get());
+        EXPECT_EQ(message.rfind("goblins: write error: ", 0), 0U) << message;
+    }
     std::remove(path);
 }
 

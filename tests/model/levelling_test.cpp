@@ -5,21 +5,23 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <vector>
 
 namespace goblins::testing {
 namespace {
 
 Character atLevel(std::int32_t level, std::int32_t exp) {
-    return Character("Hero", 100, level, exp, 18, 15, 18);
+    return {"Hero", 100, level, exp, 18, 15, 18};
 }
 
 TEST(GainExp, GoblinKillByLevel) {
     // Double arithmetic with truncation gives these uneven steps.
-    const std::int32_t gainedAtLevel[] = {285, 270, 255, 240, 225, 210, 194, 180, 165, 150,
-                                          135, 119, 105, 89,  75,  59,  44,  29,  14,  0};
+    const std::array<std::int32_t, 20> gainedAtLevel{285, 270, 255, 240, 225, 210, 194, 180, 165, 150,
+                                                     135, 119, 105, 89,  75,  59,  44,  29,  14,  0};
     for (std::int32_t level = 1; level <= 20; ++level) {
-        const std::int32_t gained = gainedAtLevel[level - 1];
+        const std::int32_t gained = gainedAtLevel.at(static_cast<std::size_t>(level - 1));
         Character hero = atLevel(level, 0);
         ScriptedConsole console("", "");
         ScriptedDice dice({});

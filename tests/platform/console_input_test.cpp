@@ -13,7 +13,7 @@ namespace goblins::testing {
 namespace {
 
 struct KeyCase {
-    const char* what;
+    const char* what = "";
     ConsoleKeyEvent event;
     std::optional<Key> key;
 };
@@ -69,8 +69,8 @@ TEST(ConsoleLines, Cases) {
         {u"Hero\x1a\r\n", "Hero"},
         {u"\x1a" u"after\r\n", std::nullopt},
     };
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(typedLineOf(cases[i].line), cases[i].typed) << "case " << i;
+    for (const LineCase& c : cases) {
+        EXPECT_EQ(typedLineOf(c.line), c.typed) << "case " << &c - &cases[0];
     }
 }
 
