@@ -226,15 +226,8 @@ TEST(LineEditing, KeysAndLinesShareOneQueueInTheOrderTyped) {
 TEST(KeyMode, EveryFlagThatMattersIsSetWhateverWasInherited) {
     const std::function<void(termios&)> oddSettings[] = {
         [](termios&) {},
-        [](termios& s) {
-            s.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-            s.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
-        },
-        [](termios& s) {
-            s.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-            s.c_cc[VMIN] = 0;
-            s.c_cc[VTIME] = 5;
-        },
+        asBashLineEditorLeavesIt,
+        withReadsThatTimeOut,
         [](termios& s) {
             s.c_iflag |= static_cast<tcflag_t>(ISTRIP | INLCR | IGNCR | IXON);
             s.c_oflag &= ~static_cast<tcflag_t>(OPOST);

@@ -189,17 +189,7 @@ TEST(GameAtTheTerminal, KeysTypedBeforeItStartsAreReadInOrder) {
 }
 
 TEST(GameAtTheTerminal, PlaysWithOddSettingsAndGivesThemBack) {
-    const std::function<void(termios&)> oddSettings[] = {
-        [](termios& s) {
-            s.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-            s.c_iflag &= ~static_cast<tcflag_t>(ICRNL);
-        },
-        [](termios& s) {
-            s.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-            s.c_cc[VMIN] = 0;
-            s.c_cc[VTIME] = 5;
-        },
-    };
+    const std::function<void(termios&)> oddSettings[] = {asBashLineEditorLeavesIt, withReadsThatTimeOut};
     for (const auto& odd : oddSettings) {
         Options options;
         options.settings = odd;

@@ -97,6 +97,11 @@ private:
 
 bool sameSettings(const termios& a, const termios& b);
 
+// Settings a game may be started with: what bash's line editor leaves for a job
+// brought back with `fg`, and reads that give up after half a second.
+void asBashLineEditorLeavesIt(termios& settings);
+void withReadsThatTimeOut(termios& settings);
+
 // Replaces this (child) process with the program, run through the tests'
 // emulator in a cross build.
 [[noreturn]] void execProgram(const std::string& program);
