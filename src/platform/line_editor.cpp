@@ -2,6 +2,8 @@
 // Line editing in key mode: echo, erase, kill, word erase, end of file, signals.
 #include "platform/line_editor.hpp"
 
+#include "platform/utf16.hpp"
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -39,16 +41,6 @@ std::size_t utf8Length(unsigned char lead) {
         return 4;
     }
     return 1;
-}
-
-// The code point of a whole UTF-8 character.
-char32_t codePointOf(std::string_view bytes) {
-    const auto lead = static_cast<unsigned char>(bytes.front());
-    char32_t codePoint = bytes.size() == 1 ? lead : lead & (0x7FU >> bytes.size());
-    for (const char byte : bytes.substr(1)) {
-        codePoint = (codePoint << 6U) | (static_cast<unsigned char>(byte) & 0x3FU);
-    }
-    return codePoint;
 }
 
 // Chinese, Japanese and Korean characters and most emoji take two columns.
@@ -151,7 +143,8 @@ void LineEditor::append(unsigned char byte) {
         hooks_.echo(std::string(1, static_cast<char>(byte)));
         Character& last = characters_.back();
         const std::string_view bytes = std::string_view(text_).substr(last.start);
-        if (bytes.size() == utf8Length(static_cast<unsigned char>(bytes.front())) && isWide(codePointOf(bytes))) {
+        std::size_t at = 0;
+        if (bytes.size() == utf8Length(static_cast<unsigned char>(bytes.front())) && isWide(decodeUtf8(bytes, at))) {
             last.columns = 2;
         }
         return;

@@ -9,6 +9,7 @@
 #include "platform/platform.hpp"
 #include "platform/stream_console.hpp"
 #include "platform/typed_input.hpp"
+#include "platform/utf16.hpp"
 
 #include <array>
 #include <cerrno>
@@ -314,7 +315,7 @@ private:
     std::optional<std::string> readTypedLine() {
         prompt_ = lineSoFar_;
         readingLine_ = true;
-        auto line = editor_.readLine(columnsOf(prompt_));
+        auto line = editor_.readLine(countCharacters(prompt_));
         skipLineFeed_ = editor_.lastEnd() == LineEnd::carriageReturn;
         if (line && line->back() == '\n') {
             lineSoFar_.clear();
@@ -323,13 +324,6 @@ private:
         return line;
     }
 
-    static std::int32_t columnsOf(std::string_view text) {
-        std::int32_t columns = 0;
-        for (const char byte : text) {
-            columns += (static_cast<unsigned char>(byte) & 0xC0U) == 0x80U ? 0 : 1;
-        }
-        return columns;
-    }
 
     void raise(LineSignal signal) {
         flush();

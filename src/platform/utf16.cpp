@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// UTF-8 to and from UTF-16, one code point at a time.
+// UTF-8 characters, and UTF-8 to and from UTF-16, one code point at a time.
 #include "platform/utf16.hpp"
 
 namespace goblins {
@@ -45,30 +45,6 @@ Lead leadOf(unsigned char byte) {
     return {0, 0, 0, 0};
 }
 
-// The code point at `at`, which moves past it. A broken sequence gives
-// U+FFFD and moves past its longest valid beginning, at least one byte.
-char32_t decodeUtf8(std::string_view text, std::size_t& at) {
-    const Lead lead = leadOf(static_cast<unsigned char>(text[at]));
-    ++at;
-    if (lead.length == 0) {
-        return replacement;
-    }
-    char32_t value = lead.bits;
-    for (std::size_t i = 1; i < lead.length; ++i) {
-        if (at == text.size()) {
-            return replacement;
-        }
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const unsigned char low = i == 1 ? lead.secondLow : 0x80;
-        const unsigned char high = i == 1 ? lead.secondHigh : 0xBF;
-        if (byte < low || byte > high) {
-            return replacement;
-        }
-        value = (value << 6U) | (byte & 0x3FU);
-        ++at;
-    }
-    return value;
-}
 
 void appendUtf16(std::u16string& out, char32_t value) {
     if (value < firstSupplementary) {
@@ -127,6 +103,40 @@ void appendUtf8(std::string& out, char32_t value) {
 }
 
 } // namespace
+
+std::int32_t countCharacters(std::string_view text) {
+    std::int32_t count = 0;
+    for (const char byte : text) {
+        // Continuation bytes (10xxxxxx) belong to the character before them.
+        if ((static_cast<unsigned char>(byte) & 0xC0U) != 0x80U) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+char32_t decodeUtf8(std::string_view text, std::size_t& at) {
+    const Lead lead = leadOf(static_cast<unsigned char>(text[at]));
+    ++at;
+    if (lead.length == 0) {
+        return replacement;
+    }
+    char32_t value = lead.bits;
+    for (std::size_t i = 1; i < lead.length; ++i) {
+        if (at == text.size()) {
+            return replacement;
+        }
+        const auto byte = static_cast<unsigned char>(text[at]);
+        const unsigned char low = i == 1 ? lead.secondLow : 0x80;
+        const unsigned char high = i == 1 ? lead.secondHigh : 0xBF;
+        if (byte < low || byte > high) {
+            return replacement;
+        }
+        value = (value << 6U) | (byte & 0x3FU);
+        ++at;
+    }
+    return value;
+}
 
 std::u16string utf8ToUtf16(std::string_view text) {
     std::u16string out;

@@ -1,11 +1,21 @@
 // SPDX-License-Identifier: MIT
-// UTF-8, the game's text, to and from UTF-16, the Windows console's text.
+// UTF-8, the game's text: its characters, and its conversion to and from
+// UTF-16, the Windows console's text.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace goblins {
+
+// Characters of UTF-8 text: "Zoë" has three. A byte that continues no
+// character counts as one.
+std::int32_t countCharacters(std::string_view text);
+
+// The code point at `at`, which moves past it. A broken sequence gives
+// U+FFFD and moves past its longest valid beginning, at least one byte.
+char32_t decodeUtf8(std::string_view text, std::size_t& at);
 
 // Each ill-formed part becomes U+FFFD: in UTF-8 each maximal part of a broken
 // sequence, in UTF-16 each unpaired surrogate.

@@ -4,6 +4,7 @@
 
 #include "model/character.hpp"
 #include "platform/seams.hpp"
+#include "platform/utf16.hpp"
 #include "screens/status.hpp"
 
 #include <string>

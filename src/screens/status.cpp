@@ -4,21 +4,11 @@
 
 #include "model/character.hpp"
 #include "platform/seams.hpp"
+#include "platform/utf16.hpp"
 
 #include <string>
 
 namespace goblins {
-
-std::int32_t countCharacters(std::string_view text) {
-    std::int32_t count = 0;
-    for (const char byte : text) {
-        // Continuation bytes (10xxxxxx) belong to the character before them.
-        if ((static_cast<unsigned char>(byte) & 0xC0U) != 0x80U) {
-            ++count;
-        }
-    }
-    return count;
-}
 
 void printDashes(Console& out, std::int32_t count) {
     if (count > 0) {
