@@ -2,7 +2,7 @@
 // Key events as keys and console lines as typed input.
 #include "platform/console_input.hpp"
 
-#include "platform/utf16.hpp"
+#include "platform/text.hpp"
 
 namespace goblins {
 

@@ -7,7 +7,7 @@
 #include "platform/platform.hpp"
 #include "platform/stream_console.hpp"
 #include "platform/typed_input.hpp"
-#include "platform/utf16.hpp"
+#include "platform/text.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -162,12 +162,10 @@ private:
     // Windows XP), so a longer text goes in parts.
     static constexpr std::size_t largestWrite = 16384;
 
-    static bool isHighSurrogate(wchar_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
-
     bool writeAll(std::wstring_view text) {
         while (!text.empty()) {
             std::size_t part = std::min(text.size(), largestWrite);
-            if (part < text.size() && isHighSurrogate(text[part - 1])) {
+            if (part < text.size() && isHighSurrogate(static_cast<char16_t>(text[part - 1]))) {
                 --part; // a surrogate pair stays in one write
             }
             DWORD written = 0;

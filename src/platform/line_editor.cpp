@@ -2,7 +2,7 @@
 // Line editing in key mode: echo, erase, kill, word erase, end of file, signals.
 #include "platform/line_editor.hpp"
 
-#include "platform/utf16.hpp"
+#include "platform/text.hpp"
 
 #include <algorithm>
 #include <iterator>

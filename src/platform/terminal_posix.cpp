@@ -4,12 +4,9 @@
 // terminal; a sleeping pause.
 #include "platform/terminal_posix.hpp"
 
-#include "platform/keys.hpp"
-#include "platform/line_editor.hpp"
+#include "platform/key_mode_console.hpp"
 #include "platform/platform.hpp"
 #include "platform/stream_console.hpp"
-#include "platform/typed_input.hpp"
-#include "platform/utf16.hpp"
 
 #include <array>
 #include <cerrno>
@@ -252,11 +249,62 @@ int signalFor(LineSignal signal) {
 
 constexpr std::size_t readChunk = 4096;
 
-class TerminalConsole final : public TypedInputConsole {
+// The terminal's side of the console: its bytes, its output, its signals.
+class PosixTerminal final : public ByteTerminal {
 public:
-    TerminalConsole(int inFd, int outFd)
-        : in_(inFd), out_(outFd), editor_(takeSettings(inFd), editorHooks()),
-          typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {
+    PosixTerminal(int inFd, int outFd) : in_(inFd), out_(outFd) {}
+
+    Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds wait) override {
+        const int timeoutMs = wait == waitForInput ? -1 : static_cast<int>(wait.count());
+        for (;;) {
+            pollfd request{in_, POLLIN, 0};
+            const int ready = poll(&request, 1, timeoutMs);
+            if (ready < 0 && errno == EINTR) {
+                return Read::interrupted;
+            }
+            if (ready == 0) {
+                return Read::timedOut;
+            }
+            std::array<unsigned char, readChunk> buffer{};
+            const ssize_t count = retryOnInterrupt([&] { return ::read(in_, buffer.data(), buffer.size()); });
+            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                continue; // a terminal opened non-blocking: poll waits instead
+            }
+            if (count <= 0) {
+                return Read::ended; // hung up or unreadable
+            }
+            queue.insert(queue.end(), buffer.begin(), std::next(buffer.begin(), count));
+            return Read::bytes;
+        }
+    }
+
+    void writeOutput(std::string_view text) override { writeAll(out_, text); }
+
+    void raise(LineSignal signal) override { ::raise(signalFor(signal)); }
+
+    std::uint32_t continuations() const override { return static_cast<std::uint32_t>(modes.continued); }
+
+private:
+    int in_;
+    int out_;
+};
+
+EditingKeys takeSettings(int fd) {
+    modes.fd = fd;
+    waitForForeground();
+    if (tcgetattr(fd, &modes.original) != 0) {
+        return {};
+    }
+    modes.keyMode = makeKeyMode(modes.original);
+    modes.held = 1;
+    return editingKeysOf(modes.original);
+}
+
+// The terminal in key mode from construction to destruction.
+class TerminalConsole final : public KeyModeConsole {
+public:
+    TerminalConsole(int inFd, int outFd, EditingKeys keys)
+        : KeyModeConsole(terminal_, keys), terminal_(inFd, outFd) {
         takeTerminal();
     }
 
@@ -269,135 +317,8 @@ public:
     TerminalConsole(const TerminalConsole&) = delete;
     TerminalConsole& operator=(const TerminalConsole&) = delete;
 
-    Key readKey() override {
-        flush();
-        const auto byte = takeByte(waitForInput);
-        if (!byte) {
-            return endOfInput;
-        }
-        return decodeKey(*byte, [this](std::chrono::milliseconds wait) { return takeByte(wait); });
-    }
-
-    void write(std::string_view text) override {
-        pending_ += text;
-        const auto lineEnd = text.rfind('\n');
-        if (lineEnd == std::string_view::npos) {
-            lineSoFar_ += text;
-        } else {
-            lineSoFar_ = text.substr(lineEnd + 1);
-        }
-    }
-
-    void flush() override {
-        writeAll(out_, pending_);
-        pending_.clear();
-    }
-
 private:
-    std::istream& typedInput() override { return typed_; }
-
-    static EditingKeys takeSettings(int fd) {
-        modes.fd = fd;
-        waitForForeground();
-        if (tcgetattr(fd, &modes.original) != 0) {
-            return {};
-        }
-        modes.keyMode = makeKeyMode(modes.original);
-        modes.held = 1;
-        return editingKeysOf(modes.original);
-    }
-
-    LineEditor::Hooks editorHooks() {
-        return {[this](std::chrono::milliseconds wait) { return takeByte(wait); },
-                [this](std::string_view echo) { pending_ += echo; }, [this](LineSignal signal) { raise(signal); }};
-    }
-
-    std::optional<std::string> readTypedLine() {
-        prompt_ = lineSoFar_;
-        readingLine_ = true;
-        auto line = editor_.readLine(countCharacters(prompt_));
-        skipLineFeed_ = editor_.lastEnd() == LineEnd::carriageReturn;
-        if (line && line->back() == '\n') {
-            lineSoFar_.clear();
-        }
-        readingLine_ = false;
-        return line;
-    }
-
-
-    void raise(LineSignal signal) {
-        flush();
-        const auto continuedBefore = modes.continued;
-        ::raise(signalFor(signal));
-        showLineAgainIfContinued(continuedBefore);
-    }
-
-    // After a stop and `fg`, the prompt and what was typed so far are shown again.
-    void showLineAgainIfContinued(std::sig_atomic_t continuedBefore) {
-        if (readingLine_ && modes.continued != continuedBefore) {
-            pending_ += "\r" + prompt_ + editor_.echoOfText();
-        }
-    }
-
-    // The next byte typed, from the queue or the terminal; nullopt once the
-    // input has ended, or when nothing comes within `wait`.
-    std::optional<unsigned char> takeByte(std::chrono::milliseconds wait) {
-        for (;;) {
-            if (queue_.empty() && !fillQueue(wait)) {
-                return std::nullopt;
-            }
-            const unsigned char byte = queue_.front();
-            queue_.pop_front();
-            // The LF of a CR LF pair ends no second line.
-            const bool pairedLineFeed = skipLineFeed_ && byte == '\n';
-            skipLineFeed_ = false;
-            if (!pairedLineFeed) {
-                return byte;
-            }
-        }
-    }
-
-    bool fillQueue(std::chrono::milliseconds wait) {
-        flush();
-        const int timeoutMs = wait == waitForInput ? -1 : static_cast<int>(wait.count());
-        for (;;) {
-            const auto continuedBefore = modes.continued;
-            pollfd request{in_, POLLIN, 0};
-            const int ready = poll(&request, 1, timeoutMs);
-            if (ready < 0 && errno == EINTR) {
-                showLineAgainIfContinued(continuedBefore);
-                flush();
-                continue;
-            }
-            if (ready == 0) {
-                return false;
-            }
-            std::array<unsigned char, readChunk> buffer{};
-            const ssize_t count = retryOnInterrupt([&] { return ::read(in_, buffer.data(), buffer.size()); });
-            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                continue; // a terminal opened non-blocking: poll waits instead
-            }
-            if (count <= 0) {
-                return false; // hung up or unreadable: the input has ended
-            }
-            queue_.insert(queue_.end(), buffer.begin(), std::next(buffer.begin(), count));
-            return true;
-        }
-    }
-
-    int in_;
-    int out_;
-    std::deque<unsigned char> queue_;
-    bool skipLineFeed_ = false;
-    bool readingLine_ = false;
-    LineEditor editor_;
-    TypedLines typedLines_;
-    std::istream typed_;
-    // Output collects here and leaves in one write at the next wait.
-    std::string pending_;
-    // What has been written since the last line end: the prompt of a line read.
-    std::string lineSoFar_;
-    std::string prompt_;
+    PosixTerminal terminal_;
 };
 
 // ---- Pause ---------------------------------------------------------------------
@@ -412,7 +333,8 @@ public:
 } // namespace
 
 std::unique_ptr<Console> openTerminal(int inFd, int outFd) {
-    return std::make_unique<TerminalConsole>(inFd, outFd);
+    const EditingKeys keys = takeSettings(inFd);
+    return std::make_unique<TerminalConsole>(inFd, outFd, keys);
 }
 
 std::unique_ptr<Pause> openPause() {

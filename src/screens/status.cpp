@@ -4,7 +4,7 @@
 
 #include "model/character.hpp"
 #include "platform/seams.hpp"
-#include "platform/utf16.hpp"
+#include "platform/text.hpp"
 
 #include <string>
 

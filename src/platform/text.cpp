@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // UTF-8 characters, and UTF-8 to and from UTF-16, one code point at a time.
-#include "platform/utf16.hpp"
+#include "platform/text.hpp"
 
 namespace goblins {
 
@@ -60,10 +60,6 @@ bool isSurrogate(char16_t unit) {
     return unit >= firstHighSurrogate && unit <= lastLowSurrogate;
 }
 
-bool isHighSurrogate(char16_t unit) {
-    return unit >= firstHighSurrogate && unit < firstLowSurrogate;
-}
-
 bool isLowSurrogate(char16_t unit) {
     return unit >= firstLowSurrogate && unit <= lastLowSurrogate;
 }
@@ -103,6 +99,10 @@ void appendUtf8(std::string& out, char32_t value) {
 }
 
 } // namespace
+
+bool isHighSurrogate(char16_t unit) {
+    return unit >= firstHighSurrogate && unit < firstLowSurrogate;
+}
 
 std::int32_t countCharacters(std::string_view text) {
     std::int32_t count = 0;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // UTF-8 to and from UTF-16, valid and broken, and the underline of names as
 // the Windows console hands them over.
-#include "platform/utf16.hpp"
+#include "platform/text.hpp"
 #include "model/character.hpp"
 #include "screens/status.hpp"
 #include "support/scripted.hpp"
@@ -37,7 +37,7 @@ struct Valid {
     std::u16string utf16;
 };
 
-TEST(Utf16, ValidTextConvertsBothWays) {
+TEST(Text, ValidTextConvertsBothWays) {
     const Valid cases[] = {
         {"", u""},
         {"Hero", u"Hero"},
@@ -68,7 +68,7 @@ struct BrokenUtf8 {
     std::u16string utf16;
 };
 
-TEST(Utf16, EachBrokenPartOfUtf8BecomesOneReplacement) {
+TEST(Text, EachBrokenPartOfUtf8BecomesOneReplacement) {
     const BrokenUtf8 cases[] = {
         {"\x80", u"\xfffd"},                          // a lone continuation byte
         {"a\xbf\xbf" "b", u"a\xfffd\xfffd" "b"},
@@ -98,7 +98,7 @@ struct BrokenUtf16 {
     std::string utf8;
 };
 
-TEST(Utf16, EachUnpairedSurrogateBecomesOneReplacement) {
+TEST(Text, EachUnpairedSurrogateBecomesOneReplacement) {
     const BrokenUtf16 cases[] = {
         {u"\xd83d", "\xef\xbf\xbd"},                          // a high surrogate at the end
         {u"\xd83d" u"A", "\xef\xbf\xbd" "A"},                 // followed by no low one
@@ -114,7 +114,7 @@ TEST(Utf16, EachUnpairedSurrogateBecomesOneReplacement) {
 
 // The console's wide line read gives the name as UTF-16, whatever its code
 // page; the sheet's underline then counts the characters typed.
-TEST(Utf16, NamesFromTheConsoleAreUnderlinedCharacterByCharacter) {
+TEST(Text, NamesFromTheConsoleAreUnderlinedCharacterByCharacter) {
     struct Case {
         std::u16string name;
         std::size_t dashes;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// UTF-8, the game's text: its characters, and its conversion to and from
-// UTF-16, the Windows console's text.
+// Text: UTF-8, the game's own, its characters, and its conversion to and
+// from UTF-16, the Windows console's text.
 #pragma once
 
 #include <cstdint>
@@ -21,5 +21,8 @@ char32_t decodeUtf8(std::string_view text, std::size_t& at);
 // sequence, in UTF-16 each unpaired surrogate.
 std::u16string utf8ToUtf16(std::string_view text);
 std::string utf16ToUtf8(std::u16string_view text);
+
+// The first half of a UTF-16 surrogate pair, which must not be split from its second.
+bool isHighSurrogate(char16_t unit);
 
 } // namespace goblins

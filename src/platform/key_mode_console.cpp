@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+// Keys and edited lines from one queue of typed bytes.
+#include "platform/key_mode_console.hpp"
+
+#include "platform/keys.hpp"
+#include "platform/text.hpp"
+
+namespace goblins {
+
+KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
+    : terminal_(terminal),
+      editor_(keys, {[this](std::chrono::milliseconds wait) { return takeByte(wait); },
+                     [this](std::string_view text) { echo(text); }, [this](LineSignal signal) { raise(signal); }}),
+      typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {}
+
+Key KeyModeConsole::readKey() {
+    flush();
+    const auto byte = takeByte(waitForInput);
+    if (!byte) {
+        return endOfInput;
+    }
+    return decodeKey(*byte, [this](std::chrono::milliseconds wait) { return takeByte(wait); });
+}
+
+void KeyModeConsole::write(std::string_view text) {
+    if (!pendingEcho_.empty()) {
+        flush();
+    }
+    pendingOutput_ += text;
+    const auto lineEnd = text.rfind('\n');
+    if (lineEnd == std::string_view::npos) {
+        lineSoFar_ += text;
+    } else {
+        lineSoFar_ = text.substr(lineEnd + 1);
+    }
+}
+
+void KeyModeConsole::echo(std::string_view text) {
+    if (!pendingOutput_.empty()) {
+        flush();
+    }
+    pendingEcho_ += text;
+}
+
+void KeyModeConsole::flush() {
+    if (!pendingOutput_.empty()) {
+        terminal_.writeOutput(pendingOutput_);
+        pendingOutput_.clear();
+    }
+    if (!pendingEcho_.empty()) {
+        terminal_.writeEcho(pendingEcho_);
+        pendingEcho_.clear();
+    }
+}
+
+std::optional<std::string> KeyModeConsole::readTypedLine() {
+    prompt_ = lineSoFar_;
+    readingLine_ = true;
+    auto line = editor_.readLine(countCharacters(prompt_));
+    skipLineFeed_ = editor_.lastEnd() == LineEnd::carriageReturn;
+    if (line && line->back() == '\n') {
+        lineSoFar_.clear();
+    }
+    readingLine_ = false;
+    return line;
+}
+
+void KeyModeConsole::raise(LineSignal signal) {
+    flush();
+    const auto continuedBefore = terminal_.continuations();
+    terminal_.raise(signal);
+    showLineAgainIfContinued(continuedBefore);
+}
+
+// After a stop and `fg`, the prompt and what was typed so far are shown again.
+void KeyModeConsole::showLineAgainIfContinued(std::uint32_t continuedBefore) {
+    if (readingLine_ && terminal_.continuations() != continuedBefore) {
+        echo("\r" + prompt_ + editor_.echoOfText());
+    }
+}
+
+// The next byte typed, from the queue or the terminal; nullopt once the
+// input has ended, or when nothing comes within `wait`.
+std::optional<unsigned char> KeyModeConsole::takeByte(std::chrono::milliseconds wait) {
+    for (;;) {
+        if (queue_.empty() && !fillQueue(wait)) {
+            return std::nullopt;
+        }
+        const unsigned char byte = queue_.front();
+        queue_.pop_front();
+        // The LF of a CR LF pair ends no second line.
+        const bool pairedLineFeed = skipLineFeed_ && byte == '\n';
+        skipLineFeed_ = false;
+        if (!pairedLineFeed) {
+            return byte;
+        }
+    }
+}
+
+bool KeyModeConsole::fillQueue(std::chrono::milliseconds wait) {
+    for (;;) {
+        flush();
+        const auto continuedBefore = terminal_.continuations();
+        switch (terminal_.readBytes(queue_, wait)) {
+        case ByteTerminal::Read::bytes: return true;
+        case ByteTerminal::Read::timedOut:
+        case ByteTerminal::Read::ended: return false;
+        case ByteTerminal::Read::interrupted: showLineAgainIfContinued(continuedBefore); break;
+        }
+    }
+}
+
+} // namespace goblins

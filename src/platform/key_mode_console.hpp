@@ -1,0 +1,78 @@
+// SPDX-License-Identifier: MIT
+// A console on one ordered stream of typed bytes, in key mode for the whole
+// run: keys and edited lines taken from the same queue. The POSIX terminal and
+// the web page each supply the bytes, the output and the signals.
+#pragma once
+
+#include "platform/line_editor.hpp"
+#include "platform/typed_input.hpp"
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <istream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace goblins {
+
+// What a platform's terminal gives a KeyModeConsole.
+class ByteTerminal {
+public:
+    enum class Read { bytes, timedOut, ended, interrupted };
+
+    virtual ~ByteTerminal() = default;
+    // Appends what has been typed, waiting at most `wait` (waitForInput: for
+    // ever) for the first byte. `interrupted`: a signal came first, and the
+    // caller may redraw before waiting again.
+    virtual Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds wait) = 0;
+    // Writes all of the game's output, or ends the game with a message.
+    virtual void writeOutput(std::string_view text) = 0;
+    // Writes the echo of typed text where the player is typing.
+    virtual void writeEcho(std::string_view text) { writeOutput(text); }
+    // Does to the game what the key would do at the terminal.
+    virtual void raise(LineSignal signal) = 0;
+    // How many times the game has been continued after a stop, so far.
+    virtual std::uint32_t continuations() const { return 0; }
+    // The terminal's width in columns, 0 when unknown.
+    virtual std::int32_t columns() const { return 0; }
+};
+
+class KeyModeConsole : public TypedInputConsole {
+public:
+    KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys);
+    ~KeyModeConsole() override = default;
+    KeyModeConsole(const KeyModeConsole&) = delete;
+    KeyModeConsole& operator=(const KeyModeConsole&) = delete;
+
+    Key readKey() override;
+    void write(std::string_view text) override;
+    void flush() override;
+
+private:
+    std::istream& typedInput() override { return typed_; }
+
+    std::optional<std::string> readTypedLine();
+    void echo(std::string_view text);
+    void raise(LineSignal signal);
+    void showLineAgainIfContinued(std::uint32_t continuedBefore);
+    std::optional<unsigned char> takeByte(std::chrono::milliseconds wait);
+    bool fillQueue(std::chrono::milliseconds wait);
+
+    ByteTerminal& terminal_;
+    std::deque<unsigned char> queue_;
+    bool skipLineFeed_ = false;
+    bool readingLine_ = false;
+    LineEditor editor_;
+    TypedLines typedLines_;
+    std::istream typed_;
+    // Output and echo collect here and leave at the next wait, in the order written.
+    std::string pendingOutput_;
+    std::string pendingEcho_;
+    // What has been written since the last line end: the prompt of a line read.
+    std::string lineSoFar_;
+    std::string prompt_;
+};
+
+} // namespace goblins
