@@ -4,9 +4,8 @@
 
 #include "combat/rolls.hpp"
 #include "model/character.hpp"
+#include "screens/fight_report.hpp"
 #include "screens/status.hpp"
-
-#include <string>
 
 namespace goblins {
 
@@ -15,55 +14,37 @@ namespace {
 constexpr std::int32_t pauseBetweenExchangesMs = 1000;
 constexpr std::int32_t expPerEnemyLevel = 100;
 
+// The defender's defence roll first, then the attacker's roll; a hit's damage is taken at once.
+Blow strike(const Character& attacker, Character& defender, Dice& dice) {
+    const Blow blow = attackRoll(attacker, defenceRoll(defender, dice), dice);
+    defender.takeDamage(blow.damage);
+    return blow;
+}
+
 } // namespace
 
-bool fight(Character& player, Character& enemy, const Seams& seams) {
+FightEnd fight(const Seams& seams, Character& player, Character& enemy) {
     Console& out = seams.console;
-    if (!enemy.isAlive()) {
-        out.write("You attack the corpse... just in case\n");
-    }
-    while (enemy.isAlive() || player.isAlive()) {
-        std::int32_t damage = attackRoll(player, defenceRoll(enemy, seams.dice), seams.dice, out);
-        if (damage == 0) {
-            out.write("You *miss*\n");
-        } else {
-            out.write("You inflict " + std::to_string(damage) + "pts damage on " + enemy.getName() + ".\n");
-            if (!enemy.takeDamage(damage)) {
-                // Only a blow that ends a living enemy earns the kill.
-                if (enemy.getHp() + damage > 0) {
-                    out.write("You killed him!\n");
-                    player.gainExp(expPerEnemyLevel * enemy.getLevel(), seams.dice, out);
-                    player.addKill();
-                }
-                return false;
-            }
+    for (;;) {
+        reportPlayerBlow(out, strike(player, enemy, seams.dice), enemy);
+        if (!enemy.isAlive()) {
+            reportKill(out, player.gainExp(expPerEnemyLevel * enemy.getLevel(), seams.dice));
+            player.addKill();
+            return FightEnd::enemyFell;
         }
 
-        damage = attackRoll(enemy, defenceRoll(player, seams.dice), seams.dice, out);
-        if (damage == 0) {
-            out.write("He *misses*\n");
-        } else {
-            out.write(enemy.getName() + " inflicts " + std::to_string(damage) + "pts damage on you.\n");
-            if (!player.takeDamage(damage)) {
-                reportDeath(player, out);
-                return true;
-            }
+        reportEnemyBlow(out, strike(enemy, player, seams.dice), enemy);
+        if (!player.isAlive()) {
+            reportDeath(out, player);
+            return FightEnd::playerFell;
         }
 
-        showStatus(player, enemy, true, out);
+        showStatus(out, player, enemy, StatusView::brief);
         // The exchange must be on the screen for the whole pause.
         out.flush();
         seams.pause.sleepFor(pauseBetweenExchangesMs);
         out.write("\n");
     }
-    return true;
-}
-
-void reportDeath(const Character& player, Console& out) {
-    out.write("You have died at level " + std::to_string(player.getLevel()) + "\n");
-    out.write("Exp: " + std::to_string(player.getExp()) + "\n");
-    out.write("Kills: " + std::to_string(player.getKills()) + "\n");
-    out.write("\n");
 }
 
 } // namespace goblins

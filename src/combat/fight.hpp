@@ -8,8 +8,11 @@ namespace goblins {
 
 class Character;
 
-// Returns false when the enemy fell, true when the player fell.
-bool fight(Character& player, Character& enemy, const Seams& seams);
-void reportDeath(const Character& player, Console& out);
+// How a fight ended: exactly one side is down.
+enum class FightEnd { enemyFell, playerFell };
+
+// Exchanges blows until one side falls. Both must be standing: the attack command
+// turns a dead player away, and a fallen goblin is always replaced.
+FightEnd fight(const Seams& seams, Character& player, Character& enemy);
 
 } // namespace goblins

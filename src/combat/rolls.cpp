@@ -6,8 +6,6 @@
 #include "model/character.hpp"
 #include "platform/seams.hpp"
 
-#include <string>
-
 namespace goblins {
 
 std::int32_t defenceRoll(const Character& defender, Dice& dice) {
@@ -17,15 +15,17 @@ std::int32_t defenceRoll(const Character& defender, Dice& dice) {
     return static_cast<std::int32_t>(plus(remainder, times(dex, 0.2)));
 }
 
-std::int32_t attackRoll(const Character& attacker, std::int32_t defence, Dice& dice, Console& out) {
-    const std::int32_t roll = dice.draw() % attacker.getDex();
-    out.write("(" + std::to_string(roll) + " vs " + std::to_string(defence) + " ) :: ");
-    if (roll < defence) {
-        return 0;
+Blow attackRoll(const Character& attacker, std::int32_t defence, Dice& dice) {
+    Blow blow;
+    blow.hitRoll = dice.draw() % attacker.getDex();
+    blow.defence = defence;
+    if (blow.hitRoll < defence) {
+        return blow;
     }
     // The constant 1.0 makes every hit do at least 1 damage.
     const std::int32_t draw = dice.draw() % 20;
-    return static_cast<std::int32_t>(plus(plus(draw, times(attacker.getStr(), 0.5)), 1.0));
+    blow.damage = static_cast<std::int32_t>(plus(plus(draw, times(attacker.getStr(), 0.5)), 1.0));
+    return blow;
 }
 
 } // namespace goblins

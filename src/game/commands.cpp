@@ -15,59 +15,60 @@ namespace goblins {
 
 namespace {
 
-using Command = Flow (*)(GameState&, const Seams&);
+using Command = Flow (*)(const Seams&, GameState&);
 
-Flow doNothing(GameState& /*state*/, const Seams& /*seams*/) {
+Flow doNothing(const Seams& /*seams*/, GameState& /*state*/) {
     return Flow::carryOn;
 }
 
-Flow newLine(GameState& /*state*/, const Seams& seams) {
+Flow newLine(const Seams& seams, GameState& /*state*/) {
     seams.console.write("\n");
     return Flow::carryOn;
 }
 
-Flow menuCommand(GameState& state, const Seams& seams) {
-    showMenu(*state.player, seams.console);
+Flow menuCommand(const Seams& seams, GameState& state) {
+    showMenu(seams.console, *state.player);
     return Flow::carryOn;
 }
 
 // A fight, then a tougher goblin in place of a fallen one.
-Flow attackCommand(GameState& state, const Seams& seams) {
+Flow attackCommand(const Seams& seams, GameState& state) {
     Console& out = seams.console;
     if (!state.player->isAlive()) {
         out.write("\nYou are dead... press z to respawn or ? for the menu\n");
-    } else if (!fight(*state.player, *state.enemy, seams)) {
+    } else if (fight(seams, *state.player, *state.enemy) == FightEnd::enemyFell) {
         out.write("\n***A new enemy arrives***\n");
         state.enemy = makeReplacementEnemy(state.player->getKills());
-        showMenu(*state.player, out);
+        showMenu(out, *state.player);
     }
     out.write("\n");
     return Flow::carryOn;
 }
 
-Flow statusCommand(GameState& state, const Seams& seams) {
-    showStatus(*state.player, *state.enemy, false, seams.console);
+Flow statusCommand(const Seams& seams, GameState& state) {
+    showStatus(seams.console, *state.player, *state.enemy, StatusView::full);
     seams.console.write("\n");
     return Flow::carryOn;
 }
 
-Flow inventoryCommand(GameState& state, const Seams& seams) {
-    showInventory(*state.player, seams.console);
+Flow inventoryCommand(const Seams& seams, GameState& state) {
+    showInventory(seams.console, *state.player);
     return Flow::carryOn;
 }
 
-Flow createItemCommand(GameState& state, const Seams& seams) {
+Flow createItemCommand(const Seams& seams, GameState& state) {
     Console& out = seams.console;
     out.write("\nAdd item to inventory?:\n\n");
     switch (askYesNo(out)) {
-    case Answer::yes: return createItem(*state.player, out) ? Flow::carryOn : Flow::endGame;
+    case Answer::yes:
+        return createItem(out, *state.player) == DialogueEnd::finished ? Flow::carryOn : Flow::endGame;
     case Answer::no: out.write("\nItem Creation Cancelled\n"); return Flow::carryOn;
     case Answer::inputEnded: return Flow::endGame;
     }
     return Flow::endGame;
 }
 
-Flow quitCommand(GameState& /*state*/, const Seams& seams) {
+Flow quitCommand(const Seams& seams, GameState& /*state*/) {
     Console& out = seams.console;
     out.write("Are you sure you wish to quit?\n");
     switch (askYesNo(out)) {
@@ -82,7 +83,7 @@ Flow quitCommand(GameState& /*state*/, const Seams& seams) {
 }
 
 // The old character, inventory and all, gives way to a fresh one.
-Flow respawnCommand(GameState& state, const Seams& seams) {
+Flow respawnCommand(const Seams& seams, GameState& state) {
     state.player = makeRespawnedPlayer(state.playerName);
     seams.console.write("You have respawned with full life and empty exp.\n");
     seams.console.write("\n");
@@ -123,8 +124,8 @@ Command commandFor(Key key) {
 
 } // namespace
 
-Flow runCommand(Key key, GameState& state, const Seams& seams) {
-    return commandFor(key)(state, seams);
+Flow runCommand(const Seams& seams, Key key, GameState& state) {
+    return commandFor(key)(seams, state);
 }
 
 } // namespace goblins

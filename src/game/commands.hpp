@@ -21,6 +21,6 @@ struct GameState {
 enum class Flow { carryOn, endGame };
 
 // Carries out the command bound to one key; keys bound to nothing do nothing.
-Flow runCommand(Key key, GameState& state, const Seams& seams);
+Flow runCommand(const Seams& seams, Key key, GameState& state);
 
 } // namespace goblins

@@ -17,14 +17,14 @@ GameState startGame(const Seams& seams) {
     out.write("\n*****************************************\n");
     out.write("*    Welcome to the text based game     *\n");
     out.write("*****************************************\n");
-    showMenu(*state.player, out);
+    showMenu(out, *state.player);
     return state;
 }
 
-void runCommandLoop(GameState& state, const Seams& seams) {
+void runCommandLoop(const Seams& seams, GameState& state) {
     for (;;) {
         const Key key = seams.console.readKey();
-        if (key == endOfInput || runCommand(key, state, seams) == Flow::endGame) {
+        if (key == endOfInput || runCommand(seams, key, state) == Flow::endGame) {
             return;
         }
     }
@@ -32,7 +32,7 @@ void runCommandLoop(GameState& state, const Seams& seams) {
 
 int playGame(const Seams& seams) {
     GameState state = startGame(seams);
-    runCommandLoop(state, seams);
+    runCommandLoop(seams, state);
     seams.console.flush();
     return 0;
 }

@@ -10,7 +10,7 @@ namespace goblins {
 // Asks the name, makes the characters, greets the player and shows the menu.
 GameState startGame(const Seams& seams);
 // Reads and carries out commands until a confirmed quit or the end of input.
-void runCommandLoop(GameState& state, const Seams& seams);
+void runCommandLoop(const Seams& seams, GameState& state);
 // The whole game; returns the exit status.
 int playGame(const Seams& seams);
 

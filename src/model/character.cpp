@@ -30,39 +30,34 @@ bool Character::takeDamage(std::int32_t amount) {
     return isAlive();
 }
 
-void Character::gainExp(std::int32_t amount, Dice& dice, Console& out) {
+ExpAward Character::gainExp(std::int32_t amount, Dice& dice) {
     // amount * (1.0 - level * 0.05) in binary64, in this order, then truncated: 285 for 300 at level 1.
     const double scale = minus(1.0, times(level_, 0.05));
-    const auto gained = static_cast<std::int32_t>(times(amount, scale));
-    out.write("You gained " + std::to_string(gained) + "exp\n\n");
-    exp_ += gained;
+    ExpAward award;
+    award.gained = static_cast<std::int32_t>(times(amount, scale));
+    exp_ += award.gained;
     while (exp_ >= expPerLevel) {
-        levelUp(dice, out);
+        award.levelUps.push_back(levelUp(dice));
         exp_ -= expPerLevel;
     }
+    return award;
 }
 
-void Character::levelUp(Dice& dice, Console& out) {
+LevelUp Character::levelUp(Dice& dice) {
     ++level_;
-    out.write("\n-=You have gained a level=-\n");
-    if (statRises(dice)) {
-        ++str_;
-        out.write(" * +1 str\n");
-    }
-    if (statRises(dice)) {
-        ++con_;
-        out.write(" * +1 con\n");
-    }
-    if (statRises(dice)) {
-        ++dex_;
-        out.write(" * +1 dex\n");
-    }
+    LevelUp rise;
+    rise.strRose = statRises(dice);
+    str_ += rise.strRose ? 1 : 0;
+    rise.conRose = statRises(dice);
+    con_ += rise.conRose ? 1 : 0;
+    rise.dexRose = statRises(dice);
+    dex_ += rise.dexRose ? 1 : 0;
     // (draw % 10) + con * 1.2 + 1.0 in binary64, then truncated: 19 to 28 at 15.
     const std::int32_t draw = dice.draw() % 10;
-    const auto gain = static_cast<std::int32_t>(plus(plus(draw, times(con_, 1.2)), 1.0));
-    maxHp_ += gain;
-    out.write(" * +" + std::to_string(gain) + " health\n\n");
+    rise.healthGain = static_cast<std::int32_t>(plus(plus(draw, times(con_, 1.2)), 1.0));
+    maxHp_ += rise.healthGain;
     hp_ = maxHp_;
+    return rise;
 }
 
 bool Character::addItem(const Item& item) {
@@ -72,10 +67,6 @@ bool Character::addItem(const Item& item) {
     ++lastItemIndex_;
     items_.at(static_cast<std::size_t>(lastItemIndex_)) = item;
     return true;
-}
-
-void Character::printItemAt(std::int32_t index, Console& out) const {
-    printItem(out, itemAt(index));
 }
 
 std::unique_ptr<Character> makeStartupPlayer(const std::string& name) {

@@ -8,11 +8,25 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace goblins {
 
-class Console;
 class Dice;
+
+// What one level-up brought: which stats rose by one, and the rise in maximum health.
+struct LevelUp {
+    bool strRose = false;
+    bool conRose = false;
+    bool dexRose = false;
+    std::int32_t healthGain = 0;
+};
+
+// What an award of experience brought: the experience gained and each level it made, in order.
+struct ExpAward {
+    std::int32_t gained = 0;
+    std::vector<LevelUp> levelUps;
+};
 
 class Character {
 public:
@@ -38,9 +52,9 @@ public:
     std::int32_t getDex() const { return dex_; }
     std::int32_t getKills() const { return kills_; }
 
-    // Experience and levelling; both write what they award.
-    void gainExp(std::int32_t amount, Dice& dice, Console& out);
-    void levelUp(Dice& dice, Console& out);
+    // Experience and levelling; both return what they award, for the screens to say.
+    ExpAward gainExp(std::int32_t amount, Dice& dice);
+    LevelUp levelUp(Dice& dice);
 
     // Inventory: slots are filled from the front. Returns false, storing
     // nothing, when all the slots are taken.
@@ -48,7 +62,6 @@ public:
     bool inventoryFull() const { return itemCount() >= inventoryCapacity; }
     std::int32_t itemCount() const { return lastItemIndex_ + 1; }
     const Item& itemAt(std::int32_t index) const { return items_.at(static_cast<std::size_t>(index)); }
-    void printItemAt(std::int32_t index, Console& out) const;
 
 private:
     std::int32_t maxHp_;

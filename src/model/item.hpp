@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: MIT
-// One inventory entry, and its print form.
+// One inventory entry.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 namespace goblins {
-
-class Console;
 
 struct Item {
     std::string name = "none";
@@ -18,8 +16,5 @@ struct Item {
     Item() = default;
     Item(std::string itemName, std::string itemType, std::int32_t itemLevel, std::int32_t itemValue);
 };
-
-// "name (type)", without a line end; level and value are never shown.
-void printItem(Console& out, const Item& item);
 
 } // namespace goblins

@@ -11,7 +11,7 @@
 
 namespace goblins {
 
-void showInventory(const Character& player, Console& out) {
+void showInventory(Console& out, const Character& player) {
     const std::string name = player.getName();
     out.write("\n");
     out.write("\tInventory of player: " + name + "\n");
@@ -25,9 +25,16 @@ void showInventory(const Character& player, Console& out) {
     }
     for (std::int32_t i = 0; i < player.itemCount(); ++i) {
         out.write("\t" + std::to_string(i + 1) + ". ");
-        player.printItemAt(i, out);
+        printItem(out, player.itemAt(i));
         out.write("\n");
     }
+}
+
+void printItem(Console& out, const Item& item) {
+    out.write(item.name);
+    out.write(" (");
+    out.write(item.type);
+    out.write(")");
 }
 
 } // namespace goblins

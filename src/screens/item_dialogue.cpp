@@ -5,6 +5,7 @@
 #include "model/character.hpp"
 #include "platform/seams.hpp"
 #include "screens/input.hpp"
+#include "screens/inventory_listing.hpp"
 #include "screens/menu.hpp"
 
 #include <string>
@@ -17,10 +18,10 @@ constexpr const char* numericError = "\n**Error, numeric values only**\n";
 
 } // namespace
 
-bool createItem(Character& player, Console& console) {
+DialogueEnd createItem(Console& console, Character& player) {
     if (player.inventoryFull()) {
         console.write("Item array full\n");
-        return true;
+        return DialogueEnd::finished;
     }
     std::string name;
     std::string type;
@@ -33,12 +34,12 @@ bool createItem(Character& player, Console& console) {
     console.write("Level: ");
     if (!console.readNumber(level)) {
         console.write(numericError);
-        return true;
+        return DialogueEnd::finished;
     }
     console.write("Value: ");
     if (!console.readNumber(value)) {
         console.write(numericError);
-        return true;
+        return DialogueEnd::finished;
     }
     // Drop the line end after the value so the next line read starts afresh.
     console.skipChar();
@@ -52,11 +53,11 @@ bool createItem(Character& player, Console& console) {
     case Answer::yes:
         player.addItem(item);
         console.write("\nItem added!\n\n");
-        return true;
-    case Answer::no: showMenu(player, console); return true;
-    case Answer::inputEnded: return false;
+        return DialogueEnd::finished;
+    case Answer::no: showMenu(console, player); return DialogueEnd::finished;
+    case Answer::inputEnded: return DialogueEnd::inputEnded;
     }
-    return false;
+    return DialogueEnd::inputEnded;
 }
 
 } // namespace goblins

@@ -7,8 +7,10 @@ namespace goblins {
 class Character;
 class Console;
 
+// Whether the dialogue ran its course (kept, declined or refused) or the input ended first.
+enum class DialogueEnd { finished, inputEnded };
+
 // Asks for an item's name, type, level and value and offers to keep it.
-// Returns false when the input ended before the last answer.
-bool createItem(Character& player, Console& console);
+DialogueEnd createItem(Console& console, Character& player);
 
 } // namespace goblins

@@ -7,7 +7,7 @@
 
 namespace goblins {
 
-void showMenu(const Character& player, Console& out) {
+void showMenu(Console& out, const Character& player) {
     if (player.isAlive()) {
         out.write("A) Attack\n");
         out.write("S) Status\n");

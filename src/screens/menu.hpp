@@ -7,6 +7,6 @@ namespace goblins {
 class Character;
 class Console;
 
-void showMenu(const Character& player, Console& out);
+void showMenu(Console& out, const Character& player);
 
 } // namespace goblins

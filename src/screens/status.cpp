@@ -16,7 +16,7 @@ void printDashes(Console& out, std::int32_t count) {
     }
 }
 
-void printSheet(const Character& character, Console& out) {
+void printSheet(Console& out, const Character& character) {
     const std::string name = character.getName();
     out.write(name + "\n");
     printDashes(out, countCharacters(name));
@@ -30,15 +30,15 @@ void printSheet(const Character& character, Console& out) {
     out.write(" Con: " + std::to_string(character.getCon()) + "\n");
 }
 
-void showStatus(const Character& player, const Character& enemy, bool brief, Console& out) {
-    if (brief) {
+void showStatus(Console& out, const Character& player, const Character& enemy, StatusView view) {
+    if (view == StatusView::brief) {
         out.write("You: " + std::to_string(player.getHp()) + "\n");
         out.write(enemy.getName() + ": " + std::to_string(enemy.getHp()) + "\n");
         return;
     }
-    printSheet(player, out);
+    printSheet(out, player);
     out.write("\n");
-    printSheet(enemy, out);
+    printSheet(out, enemy);
     out.write("\n");
 }
 

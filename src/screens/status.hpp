@@ -9,8 +9,12 @@ namespace goblins {
 class Character;
 class Console;
 
+// The brief status is the two health values shown between a fight's exchanges;
+// the full one is both character sheets.
+enum class StatusView { brief, full };
+
 void printDashes(Console& out, std::int32_t count);
-void printSheet(const Character& character, Console& out);
-void showStatus(const Character& player, const Character& enemy, bool brief, Console& out);
+void printSheet(Console& out, const Character& character);
+void showStatus(Console& out, const Character& player, const Character& enemy, StatusView view);
 
 } // namespace goblins

@@ -73,36 +73,46 @@ TEST(Fight, SecondKillLevelsUpAndThirdGoblinIsTougher) {
     EXPECT_EQ(session.pause.durations.size(), 2U);
 }
 
-TEST(Fight, DeathAtExactlyZeroThenDeadMenuDeadAttackStatusAndRespawn) {
-    // Blows of 30, 30, 29 and 11 leave the player at exactly 0 health: dead.
+// Blows of 30, 30, 29 and 11 leave the player at exactly 0 health: dead.
+const Draws deathAtExactlyZero = [] {
     const Draws bothHit{5, 12, 4, 2, 11, 19};
     const Draws playerMissesGoblinHitsFor30{8, 2, 2, 11, 19};
     const Draws playerMissesGoblinHitsFor29{8, 2, 2, 11, 18};
     const Draws playerMissesGoblinHitsFor11{8, 2, 2, 11, 0};
-    Session session("a?asrs", "Hero\n",
-                    join({bothHit, playerMissesGoblinHitsFor30, playerMissesGoblinHitsFor29,
-                          playerMissesGoblinHitsFor11}));
+    return join({bothHit, playerMissesGoblinHitsFor30, playerMissesGoblinHitsFor29, playerMissesGoblinHitsFor11});
+}();
+const std::string miss = "(2 vs 10 ) :: You *miss*\n";
+const std::string deathAtExactlyZeroText = "(12 vs 7 ) :: You inflict 14pts damage on Goblin.\n"
+                                           "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n"
+                                           "You: 70\nGoblin: 16\n\n" +
+                                           miss + "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n" +
+                                           "You: 40\nGoblin: 16\n\n" + miss +
+                                           "(11 vs 5 ) :: Goblin inflicts 29pts damage on you.\n" +
+                                           "You: 11\nGoblin: 16\n\n" + miss +
+                                           "(11 vs 5 ) :: Goblin inflicts 11pts damage on you.\n"
+                                           "You have died at level 1\n"
+                                           "Exp: 0\n"
+                                           "Kills: 0\n"
+                                           "\n"
+                                           "\n";
+const std::string deadMessage = "\nYou are dead... press z to respawn or ? for the menu\n\n";
+
+TEST(Fight, DeathAtExactlyZeroThenDeadMenuDeadAttackStatusAndRespawn) {
+    Session session("a?asrs", "Hero\n", deathAtExactlyZero);
     session.play();
-    const std::string miss = "(2 vs 10 ) :: You *miss*\n";
-    const std::string fightText = "(12 vs 7 ) :: You inflict 14pts damage on Goblin.\n"
-                                  "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n"
-                                  "You: 70\nGoblin: 16\n\n" +
-                                  miss + "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n" +
-                                  "You: 40\nGoblin: 16\n\n" + miss +
-                                  "(11 vs 5 ) :: Goblin inflicts 29pts damage on you.\n" +
-                                  "You: 11\nGoblin: 16\n\n" + miss +
-                                  "(11 vs 5 ) :: Goblin inflicts 11pts damage on you.\n"
-                                  "You have died at level 1\n"
-                                  "Exp: 0\n"
-                                  "Kills: 0\n"
-                                  "\n"
-                                  "\n";
-    const std::string deadMessage = "\nYou are dead... press z to respawn or ? for the menu\n\n";
     // The respawn leaves the wounded goblin as it was.
     const std::string woundedGoblin = sheet("Goblin", 3, 500, 16, 30, 20, 13, 15) + "\n\n";
-    EXPECT_EQ(session.afterStartup(), fightText + deadMenu + deadMessage + sheet("Hero", 1, 500, 0, 100, 18, 18, 15) +
-                                          "\n" + woundedGoblin + respawnedText +
-                                          sheet("Hero", 1, 500, 100, 100, 18, 15, 15) + "\n" + woundedGoblin);
+    EXPECT_EQ(session.afterStartup(), deathAtExactlyZeroText + deadMenu + deadMessage +
+                                          sheet("Hero", 1, 500, 0, 100, 18, 18, 15) + "\n" + woundedGoblin +
+                                          respawnedText + sheet("Hero", 1, 500, 100, 100, 18, 15, 15) + "\n" +
+                                          woundedGoblin);
+    EXPECT_EQ(session.pause.durations.size(), 3U);
+}
+
+TEST(Fight, AttackWhileDeadStartsNoFight) {
+    Session session("aaa", "Hero\n", deathAtExactlyZero);
+    session.play();
+    EXPECT_EQ(session.afterStartup(), deathAtExactlyZeroText + deadMessage + deadMessage);
     EXPECT_EQ(session.pause.durations.size(), 3U);
 }
 
@@ -142,34 +152,12 @@ TEST(Fight, KillOnTheFirstBlowHasNoStatusAndNoPause) {
     DirectFight direct({0, 17, 19});
     auto hero = makeStartupPlayer("Hero");
     Character weakGoblin("Goblin", 20, 3, 0, 20, 15, 13);
-    EXPECT_FALSE(fight(*hero, weakGoblin, direct.seams));
+    EXPECT_EQ(fight(direct.seams, *hero, weakGoblin), FightEnd::enemyFell);
     EXPECT_EQ(direct.console.output(), "(17 vs 2 ) :: You inflict 29pts damage on Goblin.\n"
                                        "You killed him!\n"
                                        "You gained 285exp\n\n");
     EXPECT_TRUE(direct.pause.durations.empty());
     EXPECT_EQ(hero->getKills(), 1);
-}
-
-TEST(Fight, CorpseIsStruckButEarnsNothing) {
-    DirectFight direct({0, 17, 0});
-    auto hero = makeStartupPlayer("Hero");
-    Character corpse("Goblin", 30, 3, 0, 20, 15, 13);
-    corpse.takeDamage(35);
-    EXPECT_FALSE(fight(*hero, corpse, direct.seams));
-    EXPECT_EQ(direct.console.output(), "You attack the corpse... just in case\n"
-                                       "(17 vs 2 ) :: You inflict 10pts damage on Goblin.\n");
-    EXPECT_EQ(hero->getKills(), 0);
-    EXPECT_EQ(hero->getExp(), 0);
-}
-
-TEST(Fight, BothDeadEndsAtOnceAsThePlayersFall) {
-    DirectFight direct({});
-    Character hero("Hero", 1, 1, 0, 18, 15, 18);
-    hero.takeDamage(1);
-    Character corpse("Goblin", 1, 3, 0, 20, 15, 13);
-    corpse.takeDamage(1);
-    EXPECT_TRUE(fight(hero, corpse, direct.seams));
-    EXPECT_EQ(direct.console.output(), "You attack the corpse... just in case\n");
 }
 
 } // namespace

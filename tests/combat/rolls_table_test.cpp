@@ -38,9 +38,8 @@ TEST(RollsTable, DamageForEachStrengthFromOneToFortyFiveAndEachDraw) {
     for (const std::int32_t atDrawZero : damageAtDrawZero) {
         const Character attacker("Hero", 100, 1, 0, str, 15, 18);
         for (std::int32_t draw = 0; draw < 20; ++draw) {
-            ScriptedConsole console("", "");
             ScriptedDice dice({0, draw}); // a roll of 0 meets a defence of 0
-            EXPECT_EQ(attackRoll(attacker, 0, dice, console), atDrawZero + draw)
+            EXPECT_EQ(attackRoll(attacker, 0, dice).damage, atDrawZero + draw)
                 << "str " << str << ", " << draw;
         }
         ++str;

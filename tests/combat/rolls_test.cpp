@@ -29,27 +29,28 @@ TEST(DefenceRoll, RemainderOfDexterityPlusAFifthTruncated) {
 }
 
 TEST(AttackRoll, MissTakesNoDamageDraw) {
-    ScriptedConsole console("", "");
     ScriptedDice dice({6, 99});
-    EXPECT_EQ(attackRoll(withDexAndStr(18, 18), 7, dice, console), 0);
+    const Blow blow = attackRoll(withDexAndStr(18, 18), 7, dice);
+    EXPECT_EQ(blow.damage, 0);
     EXPECT_EQ(dice.drawsLeft(), 1U);
-    EXPECT_EQ(console.output(), "(6 vs 7 ) :: ");
+    EXPECT_EQ(blow.hitRoll, 6);
+    EXPECT_EQ(blow.defence, 7);
 }
 
 TEST(AttackRoll, RollEqualToDefenceHitsAndDrawsDamage) {
-    ScriptedConsole console("", "");
     ScriptedDice dice({25, 39}); // 25 % 18 = 7, 39 % 20 = 19
-    EXPECT_EQ(attackRoll(withDexAndStr(18, 18), 7, dice, console), 29);
+    const Blow blow = attackRoll(withDexAndStr(18, 18), 7, dice);
+    EXPECT_EQ(blow.damage, 29);
     EXPECT_EQ(dice.drawsLeft(), 0U);
-    EXPECT_EQ(console.output(), "(7 vs 7 ) :: ");
+    EXPECT_EQ(blow.hitRoll, 7);
+    EXPECT_EQ(blow.defence, 7);
 }
 
 TEST(AttackRoll, StrengthNineteenDealsWhatEighteenDeals) {
     for (std::int32_t draw = 0; draw < 20; ++draw) {
-        ScriptedConsole console("", "");
         ScriptedDice dice({0, draw, 0, draw});
-        const auto withEighteen = attackRoll(withDexAndStr(18, 18), 0, dice, console);
-        const auto withNineteen = attackRoll(withDexAndStr(18, 19), 0, dice, console);
+        const auto withEighteen = attackRoll(withDexAndStr(18, 18), 0, dice).damage;
+        const auto withNineteen = attackRoll(withDexAndStr(18, 19), 0, dice).damage;
         EXPECT_EQ(withEighteen, draw + 10);
         EXPECT_EQ(withNineteen, withEighteen) << draw;
     }
@@ -57,10 +58,10 @@ TEST(AttackRoll, StrengthNineteenDealsWhatEighteenDeals) {
 
 TEST(AttackRoll, HitRollIsTheDrawModuloDexterity) {
     for (const auto& [draw, roll] : {std::pair{17, 17}, std::pair{18, 0}, std::pair{35, 17}, std::pair{36, 0}}) {
-        ScriptedConsole console("", "");
         ScriptedDice dice({draw});
-        EXPECT_EQ(attackRoll(withDexAndStr(18, 18), 99, dice, console), 0) << draw;
-        EXPECT_EQ(console.output(), "(" + std::to_string(roll) + " vs 99 ) :: ") << draw;
+        const Blow blow = attackRoll(withDexAndStr(18, 18), 99, dice);
+        EXPECT_EQ(blow.damage, 0) << draw;
+        EXPECT_EQ(blow.hitRoll, roll) << draw;
     }
 }
 
@@ -68,9 +69,8 @@ TEST(AttackRoll, GoblinDamageRange) {
     // The damage draw is taken % 20: 20 counts as 0 and 39 as 19.
     for (const auto& [draw, damage] :
          {std::pair{0, 11}, std::pair{19, 30}, std::pair{20, 11}, std::pair{39, 30}, std::pair{21, 12}}) {
-        ScriptedConsole console("", "");
         ScriptedDice dice({0, draw});
-        EXPECT_EQ(attackRoll(*makeFirstEnemy(), 0, dice, console), damage);
+        EXPECT_EQ(attackRoll(*makeFirstEnemy(), 0, dice).damage, damage);
     }
 }
 

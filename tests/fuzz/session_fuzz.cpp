@@ -102,7 +102,7 @@ std::string playSession(std::string_view data) {
             break;
         }
         const bool wasAlive = state.player->isAlive();
-        const Flow flow = runCommand(key, state, seams);
+        const Flow flow = runCommand(seams, key, state);
         checkAfterCommand(key, wasAlive, state);
         if (flow == Flow::endGame) {
             break;

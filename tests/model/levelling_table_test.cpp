@@ -21,9 +21,8 @@ TEST(LevellingTable, GoblinKillAtEachLevelFromOneToTwentyFive) {
     std::int32_t level = 1;
     for (const std::int32_t gained : gainedAtLevel) {
         Character hero("Hero", 100, level, 0, 18, 15, 18);
-        ScriptedConsole console("", "");
         ScriptedDice dice({});
-        hero.gainExp(300, dice, console);
+        EXPECT_EQ(hero.gainExp(300, dice).gained, gained) << "level " << level;
         EXPECT_EQ(hero.getExp(), gained) << "level " << level;
         ++level;
     }
@@ -36,9 +35,8 @@ TEST(LevellingTable, HealthGainForEachConstitutionFromFifteenToFortyFiveAndEachD
     for (const std::int32_t atDrawZero : gainAtDrawZero) {
         for (std::int32_t draw = 0; draw < 10; ++draw) {
             Character hero("Hero", 100, 1, 0, 18, con, 18);
-            ScriptedConsole console("", "");
             ScriptedDice dice({4, 4, 4, draw}); // no stat rises on 4
-            hero.levelUp(dice, console);
+            hero.levelUp(dice);
             EXPECT_EQ(hero.getMaxHp(), 100 + atDrawZero + draw) << "con " << con << ", draw " << draw;
         }
         ++con;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Experience from kills and the level-ups it brings.
 #include "model/character.hpp"
+#include "screens/fight_report.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ TEST(GainExp, GoblinKillByLevel) {
         Character hero = atLevel(level, 0);
         ScriptedConsole console("", "");
         ScriptedDice dice({});
-        hero.gainExp(300, dice, console);
+        reportExpAward(console, hero.gainExp(300, dice));
         EXPECT_EQ(hero.getExp(), gained) << "level " << level;
         EXPECT_EQ(console.output(), "You gained " + std::to_string(gained) + "exp\n\n");
     }
@@ -36,7 +37,7 @@ TEST(GainExp, SecondKillAtLevelOneMakesLevelTwoWithSeventyLeft) {
     hero.takeDamage(40);
     ScriptedConsole console("", "");
     ScriptedDice dice({0, 0, 0, 0});
-    hero.gainExp(300, dice, console);
+    reportExpAward(console, hero.gainExp(300, dice));
     EXPECT_EQ(console.output(), "You gained 285exp\n\n"
                                 "\n-=You have gained a level=-\n"
                                 " * +19 health\n\n");
@@ -50,7 +51,7 @@ TEST(GainExp, TwoLevelsInOneAward) {
     Character hero = atLevel(1, 400);
     ScriptedConsole console("", "");
     ScriptedDice dice({0, 0, 0, 9, 5, 0, 0, 0});
-    hero.gainExp(700, dice, console); // 665 gained: 1065 in all
+    reportExpAward(console, hero.gainExp(700, dice)); // 665 gained: 1065 in all
     EXPECT_EQ(console.output(), "You gained 665exp\n\n"
                                 "\n-=You have gained a level=-\n"
                                 " * +28 health\n\n"
@@ -68,7 +69,7 @@ TEST(LevelUp, AllThreeStatsRiseAndHealthUsesNewConstitution) {
     hero.takeDamage(99);
     ScriptedConsole console("", "");
     ScriptedDice dice({5, 6, 12, 9}); // 12 % 7 = 5
-    hero.levelUp(dice, console);
+    reportLevelUp(console, hero.levelUp(dice));
     EXPECT_EQ(console.output(),
               "\n-=You have gained a level=-\n"
               " * +1 str\n"
@@ -93,9 +94,8 @@ TEST(LevelUp, HealthGainByConstitution) {
                           {18, 9, 31},  {18, 11, 23}};
     for (const Case& c : cases) {
         Character hero("Hero", 100, 1, 0, 18, c.con, 18);
-        ScriptedConsole console("", "");
         ScriptedDice dice({4, 4, 4, c.draw}); // no stat rises on 4
-        hero.levelUp(dice, console);
+        EXPECT_EQ(hero.levelUp(dice).healthGain, c.gain) << c.con << " " << c.draw;
         EXPECT_EQ(hero.getMaxHp(), 100 + c.gain) << c.con << " " << c.draw;
     }
 }
@@ -110,11 +110,13 @@ TEST(LevelUp, EachStatRisesOnADrawOfFiveOrSixOutOfSeven) {
     for (const Case& c : cases) {
         for (int stat = 0; stat < 3; ++stat) {
             Character hero("Hero", 100, 1, 0, 18, 15, 18);
-            ScriptedConsole console("", "");
             std::vector<std::int32_t> draws{0, 0, 0, 0};
             draws[static_cast<std::size_t>(stat)] = c.draw;
             ScriptedDice dice(draws);
-            hero.levelUp(dice, console);
+            const LevelUp levelUp = hero.levelUp(dice);
+            EXPECT_EQ(levelUp.strRose, c.rises && stat == 0) << c.draw << " " << stat;
+            EXPECT_EQ(levelUp.conRose, c.rises && stat == 1) << c.draw << " " << stat;
+            EXPECT_EQ(levelUp.dexRose, c.rises && stat == 2) << c.draw << " " << stat;
             const std::int32_t rise = c.rises ? 1 : 0;
             EXPECT_EQ(hero.getStr(), 18 + (stat == 0 ? rise : 0)) << c.draw << " " << stat;
             EXPECT_EQ(hero.getCon(), 15 + (stat == 1 ? rise : 0)) << c.draw << " " << stat;

@@ -132,7 +132,7 @@ TEST(Text, NamesFromTheConsoleAreUnderlinedCharacterByCharacter) {
     for (const Case& c : cases) {
         const std::string name = utf16ToUtf8(c.name);
         ScriptedConsole console("", "");
-        printSheet(*makeStartupPlayer(name), console);
+        printSheet(console, *makeStartupPlayer(name));
         EXPECT_EQ(console.output().substr(0, name.size() + 1 + c.dashes + 1),
                   name + "\n" + std::string(c.dashes, '-') + "\n")
             << name;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(ShowInventory, NewCharacterHasAnEmptyListingUnderlinedToItsName) {
     ScriptedConsole console("", "");
-    showInventory(*makeStartupPlayer("Zo\xc3\xab"), console);
+    showInventory(console, *makeStartupPlayer("Zo\xc3\xab"));
     EXPECT_EQ(console.output(), "\n"
                                 "\tInventory of player: Zo\xc3\xab\n"
                                 "\t------------------------\n"
@@ -24,7 +24,7 @@ TEST(ShowInventory, ListsEqualItemsInOrderNumberedFromOne) {
     hero.addItem(Item("Sword", "Blade", 3, 50));
     hero.addItem(Item("Sword", "Blade", 3, 50));
     hero.addItem(Item("", "", 0, 0));
-    showInventory(hero, console);
+    showInventory(console, hero);
     EXPECT_EQ(console.output(), "\n"
                                 "\tInventory of player: Hero\n"
                                 "\t-------------------------\n"

@@ -105,7 +105,7 @@ TEST(ItemDialogue, SpacesEmptyFieldsAndNegativeNumbersAreStoredAsTyped) {
     Character hero("Hero", 100, 1, 0, 18, 15, 18);
     hero.takeDamage(150); // a dead player's dialogue is the same
     ScriptedConsole console("y", "  a  b \n\n-3\n-50\n");
-    EXPECT_TRUE(createItem(hero, console));
+    EXPECT_EQ(createItem(console, hero), DialogueEnd::finished);
     EXPECT_EQ(console.output(), prompts + shown("  a  b  ()") + itemAdded);
     const Item& item = hero.itemAt(0);
     EXPECT_EQ(item.name, "  a  b ");

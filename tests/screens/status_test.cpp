@@ -13,7 +13,7 @@ TEST(PrintSheet, ShowsNegativeHealthAndUnderlinesByCharacters) {
     Character zoe("Zo\xc3\xab", 100, 2, 120, 19, 16, 18);
     zoe.takeDamage(107);
     ScriptedConsole console("", "");
-    printSheet(zoe, console);
+    printSheet(console, zoe);
     EXPECT_EQ(console.output(), "Zo\xc3\xab\n"
                                 "---\n"
                                 " level: 2\n"
@@ -34,7 +34,7 @@ TEST(PrintSheet, UnderlineIsAsLongAsTheNameInCharacters) {
     };
     for (const Case& c : cases) {
         ScriptedConsole console("", "");
-        printSheet(*makeStartupPlayer(c.name), console);
+        printSheet(console, *makeStartupPlayer(c.name));
         EXPECT_EQ(console.output(), std::string(c.name) + "\n" + c.underline +
                                         "\n level: 1\n TNL: 500\n Hp: 100/100hp\n Str: 18\n Dex: 18\n Con: 15\n")
             << c.name;
@@ -43,7 +43,7 @@ TEST(PrintSheet, UnderlineIsAsLongAsTheNameInCharacters) {
 
 TEST(ShowStatus, BriefIsTwoLines) {
     ScriptedConsole console("", "");
-    showStatus(*makeStartupPlayer("Hero"), *makeFirstEnemy(), true, console);
+    showStatus(console, *makeStartupPlayer("Hero"), *makeFirstEnemy(), StatusView::brief);
     EXPECT_EQ(console.output(), "You: 100\nGoblin: 30\n");
 }
 
