@@ -9,7 +9,8 @@
 #include "screens/menu.hpp"
 #include "screens/status.hpp"
 
-#include <array>
+#include <cstddef>
+#include <iterator>
 
 namespace goblins {
 
@@ -95,7 +96,8 @@ struct Binding {
     Command command;
 };
 
-constexpr std::array<Binding, 15> commandTable{{
+// The compiler counts the rows: a row left out cannot leave an empty key with no command.
+constexpr Binding commandTable[] = {
     {enterKey, newLine},
     {'?', menuCommand},
     {'/', menuCommand},
@@ -111,7 +113,20 @@ constexpr std::array<Binding, 15> commandTable{{
     {'q', quitCommand},
     {'R', respawnCommand},
     {'r', respawnCommand},
-}};
+};
+
+// A key bound twice would never reach its second command.
+constexpr bool eachKeyBoundOnce() {
+    for (std::size_t i = 0; i < std::size(commandTable); ++i) {
+        for (std::size_t j = i + 1; j < std::size(commandTable); ++j) {
+            if (commandTable[i].key == commandTable[j].key) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+static_assert(eachKeyBoundOnce(), "a key is bound to two commands");
 
 Command commandFor(Key key) {
     for (const Binding& binding : commandTable) {
@@ -123,6 +138,14 @@ Command commandFor(Key key) {
 }
 
 } // namespace
+
+std::vector<Key> boundKeys() {
+    std::vector<Key> keys;
+    for (const Binding& binding : commandTable) {
+        keys.push_back(binding.key);
+    }
+    return keys;
+}
 
 Flow runCommand(const Seams& seams, Key key, GameState& state) {
     return commandFor(key)(seams, state);

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Hostile input at every place that reads: the game neither crashes nor hangs,
 // keeps typed bytes as typed, and ends with status 0 when input runs out.
+#include "game/commands.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace goblins::testing {
 namespace {
@@ -37,9 +40,10 @@ TEST(BadInput, EndOfInputAtEveryReadEndsTheGame) {
 }
 
 TEST(BadInput, KeysBoundToNothingPrintNothing) {
+    const std::vector<Key> bound = boundKeys();
     std::string keys;
-    for (int byte = 0; byte < 256; ++byte) {
-        if (std::string("\r?/aAsSiIcCqQrR").find(static_cast<char>(byte)) == std::string::npos) {
+    for (Key byte = 0; byte < 256; ++byte) {
+        if (std::find(bound.begin(), bound.end(), byte) == bound.end()) {
             keys += static_cast<char>(byte);
         }
     }
@@ -70,8 +74,8 @@ TEST(BadInput, TypedBytesAreKeptAndShownAsTyped) {
         const std::string heroSheet = sheet("Hero", 1, 500, 100, 100, 18, 18, 15);
         const std::string sheetOfText = text + "\n" + std::string(c.dashes, '-') + heroSheet.substr(9);
         const std::string item = text + " (" + text + ")";
-        EXPECT_TRUE(session.afterStartup() ==
-                    sheetOfText + "\n" + sheet("Goblin", 3, 500, 30, 30, 20, 13, 15) + "\n\n" +
+        EXPECT_EQ(session.afterStartup(),
+                  sheetOfText + "\n" + sheet("Goblin", 3, 500, 30, 30, 20, 13, 15) + "\n\n" +
                         "\nAdd item to inventory?:\n\nName: Type: Level: Value: \n\n" + item +
                         "\n\nKeep this item?: \n\n\nItem added!\n\n\n\tInventory of player: " + text +
                         "\n\t---------------------" + std::string(c.dashes, '-') + "\n\t1. " + item + "\n");
