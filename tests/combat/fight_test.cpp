@@ -36,15 +36,14 @@ Draws join(std::initializer_list<Draws> parts) {
     return all;
 }
 
-const std::string heroAtStart = sheet("Hero", 1, 500, 100, 100, 18, 18, 15);
 const std::string respawnedText = "You have respawned with full life and empty exp.\n\n";
 
 TEST(Fight, ExchangeThenKillThenNewEnemy) {
     Session session("as", "Hero\n", join({hitForFourteenThenGoblinMisses, killForTwentyFive}));
     session.play();
     EXPECT_EQ(session.afterStartup(), hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText +
-                                          sheet("Hero", 1, 215, 100, 100, 18, 18, 15) + "\n" +
-                                          sheet("Goblin", 3, 500, 35, 35, 20, 13, 15) + "\n\n");
+                                          Sheet::startupHero().tnl(215).text() + "\n" +
+                                          Sheet::firstGoblin().hp(35).maxHp(35).text() + "\n\n");
     // One pause, a second long, right after the brief status.
     ASSERT_EQ(session.pause.durations, std::vector<std::int32_t>{1000});
     EXPECT_EQ(session.console.output().substr(0, session.pause.outputSizes[0]),
@@ -68,8 +67,9 @@ TEST(Fight, SecondKillLevelsUpAndThirdGoblinIsTougher) {
                                         " * +19 health\n\n";
     EXPECT_EQ(session.afterStartup(), hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText +
                                           secondFightText + newEnemyText +
-                                          sheet("Hero", 2, 430, 119, 119, 18, 18, 15) + "\n" +
-                                          sheet("Goblin", 3, 500, 40, 40, 20, 13, 15) + "\n\n");
+                                          Sheet::startupHero().level(2).tnl(430).hp(119).maxHp(119).text() +
+                                          "\n" +
+                                          Sheet::firstGoblin().hp(40).maxHp(40).text() + "\n\n");
     EXPECT_EQ(session.pause.durations.size(), 2U);
 }
 
@@ -101,10 +101,10 @@ TEST(Fight, DeathAtExactlyZeroThenDeadMenuDeadAttackStatusAndRespawn) {
     Session session("a?asrs", "Hero\n", deathAtExactlyZero);
     session.play();
     // The respawn leaves the wounded goblin as it was.
-    const std::string woundedGoblin = sheet("Goblin", 3, 500, 16, 30, 20, 13, 15) + "\n\n";
+    const std::string woundedGoblin = Sheet::firstGoblin().hp(16).text() + "\n\n";
     EXPECT_EQ(session.afterStartup(), deathAtExactlyZeroText + deadMenu + deadMessage +
-                                          sheet("Hero", 1, 500, 0, 100, 18, 18, 15) + "\n" + woundedGoblin +
-                                          respawnedText + sheet("Hero", 1, 500, 100, 100, 18, 15, 15) + "\n" +
+                                          Sheet::startupHero().hp(0).text() + "\n" + woundedGoblin +
+                                          respawnedText + Sheet::startupHero().dex(15).text() + "\n" +
                                           woundedGoblin);
     EXPECT_EQ(session.pause.durations.size(), 3U);
 }
@@ -121,9 +121,8 @@ TEST(Fight, RespawnAfterAKillResetsProgressButNotTheGoblin) {
     Session session("acyyrsias", "Hero\nSword\nBlade\n3\n50\n",
                     join({hitForFourteenThenGoblinMisses, killForTwentyFive, killTheThirtyFive}));
     session.play();
-    const std::string respawnedHero = sheet("Hero", 1, 500, 100, 100, 18, 15, 15);
-    const std::string itemDialogue = "\nAdd item to inventory?:\n\nName: Type: Level: Value: \n\nSword (Blade)"
-                                     "\n\nKeep this item?: \n\n\nItem added!\n\n";
+    const std::string respawnedHero = Sheet::startupHero().dex(15).text();
+    const std::string itemDialogue = addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + itemAdded;
     const std::string secondFightText = "(2 vs 2 ) :: You inflict 29pts damage on Goblin.\n"
                                         "(0 vs 3 ) :: He *misses*\n"
                                         "You: 100\nGoblin: 6\n\n"
@@ -133,10 +132,10 @@ TEST(Fight, RespawnAfterAKillResetsProgressButNotTheGoblin) {
     // Dexterity 15 now: 17 % 15 is 2. A level-1 kill again, and the kill count starts over: the next goblin has 35, not 40.
     EXPECT_EQ(session.afterStartup(),
               hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText + itemDialogue +
-                  respawnedText + respawnedHero + "\n" + sheet("Goblin", 3, 500, 35, 35, 20, 13, 15) + "\n\n" +
-                  "\n\tInventory of player: Hero\n\t-------------------------\n\tYour inventory is empty\n" +
-                  secondFightText + newEnemyText + sheet("Hero", 1, 215, 100, 100, 18, 15, 15) + "\n" +
-                  sheet("Goblin", 3, 500, 35, 35, 20, 13, 15) + "\n\n");
+                  respawnedText + respawnedHero + "\n" + Sheet::firstGoblin().hp(35).maxHp(35).text() + "\n\n" +
+                  inventoryHeading("Hero") + emptyInventory +
+                  secondFightText + newEnemyText + Sheet::startupHero().tnl(215).dex(15).text() + "\n" +
+                  Sheet::firstGoblin().hp(35).maxHp(35).text() + "\n\n");
     EXPECT_EQ(session.dice.drawsLeft(), 0U);
 }
 

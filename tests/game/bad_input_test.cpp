@@ -71,14 +71,14 @@ TEST(BadInput, TypedBytesAreKeptAndShownAsTyped) {
         SCOPED_TRACE(text.size() > 16 ? "a long line" : text);
         Session session("scyyi", text + "\n" + text + "\n" + text + "\n1\n2\n");
         EXPECT_EQ(session.play(), 0);
-        const std::string heroSheet = sheet("Hero", 1, 500, 100, 100, 18, 18, 15);
+        const std::string heroSheet = Sheet::startupHero().text();
         const std::string sheetOfText = text + "\n" + std::string(c.dashes, '-') + heroSheet.substr(9);
         const std::string item = text + " (" + text + ")";
         EXPECT_EQ(session.afterStartup(),
-                  sheetOfText + "\n" + sheet("Goblin", 3, 500, 30, 30, 20, 13, 15) + "\n\n" +
-                        "\nAdd item to inventory?:\n\nName: Type: Level: Value: \n\n" + item +
-                        "\n\nKeep this item?: \n\n\nItem added!\n\n\n\tInventory of player: " + text +
-                        "\n\t---------------------" + std::string(c.dashes, '-') + "\n\t1. " + item + "\n");
+                  sheetOfText + "\n" + Sheet::firstGoblin().text() + "\n\n" +
+                      addItemQuestion + itemPrompts + itemOffered(item) + itemAdded +
+                      "\n\tInventory of player: " + text +
+                      "\n\t---------------------" + std::string(c.dashes, '-') + "\n\t1. " + item + "\n");
     }
 }
 
@@ -89,8 +89,7 @@ TEST(BadInput, HostileBytesThroughAPipe) {
     EXPECT_EQ(played.status, 0);
     EXPECT_EQ(played.output,
               "What's your name: "s + std::string(startupScreen).substr(18) +
-                  "\nAdd item to inventory?:\n\nName: Type: Level: \n**Error, numeric values only**\n"
-                  "\nAdd item to inventory?:\n\n");
+                  addItemQuestion + namePrompt + typePrompt + levelPrompt + numericError + addItemQuestion);
 }
 
 } // namespace

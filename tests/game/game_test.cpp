@@ -81,8 +81,8 @@ TEST(GameSession, RespawnWhileAliveMakesFreshCharacterWithoutMenu) {
 TEST(GameSession, EmptyNameIsAccepted) {
     Session session("s", "\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), sheet("", 1, 500, 100, 100, 18, 18, 15) + "\n" +
-                                          sheet("Goblin", 3, 500, 30, 30, 20, 13, 15) + "\n\n");
+    EXPECT_EQ(session.afterStartup(), Sheet::startupHero().name("").text() + "\n" +
+                                          Sheet::firstGoblin().text() + "\n\n");
 }
 
 TEST(GameSession, EveryCommandLetterWorksInUpperAndLowerCase) {

@@ -88,8 +88,8 @@ TEST(StreamConsole, WhatWasWrittenIsPassedOnBeforeEachRead) {
 TEST(StreamConsole, PipedSessionPlaysLikeTheKeyboard) {
     const PipedResult played = playPiped("Hero\nsqy");
     EXPECT_EQ(played.status, 0);
-    EXPECT_EQ(played.output, startupScreen + sheet("Hero", 1, 500, 100, 100, 18, 18, 15) + "\n" +
-                                 sheet("Goblin", 3, 500, 30, 30, 20, 13, 15) +
+    EXPECT_EQ(played.output, startupScreen + Sheet::startupHero().text() + "\n" +
+                                 Sheet::firstGoblin().text() +
                                  "\n\nAre you sure you wish to quit?\n\nGoodbye\n");
 }
 

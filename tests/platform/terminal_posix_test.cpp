@@ -20,12 +20,12 @@
 namespace goblins::testing {
 namespace {
 
-const std::string heroSheets = sheet("Hero", 1, 500, 100, 100, 18, 18, 15) + "\n" +
-                               sheet("Goblin", 3, 500, 30, 30, 20, 13, 15) + "\n\n";
+const std::string heroSheets = Sheet::startupHero().text() + "\n" +
+                               Sheet::firstGoblin().text() + "\n\n";
 // The whole dialogue for a kept Sword, as shown when typed at its prompts.
-const std::string swordDialogue = "\nAdd item to inventory?:\n\nName: Sword\nType: Blade\nLevel: 3\nValue: 50\n"
-                                  "\n\nSword (Blade)\n\nKeep this item?: \n\n\nItem added!\n\n";
-const std::string swordListing = "\n\tInventory of player: Hero\n\t-------------------------\n\t1. Sword (Blade)\n";
+const std::string swordDialogue = addItemQuestion + itemPromptsAnswered("Sword", "Blade", "3", "50") +
+                                  itemOffered("Sword (Blade)") + itemAdded;
+const std::string swordListing = inventoryHeading("Hero") + "\t1. Sword (Blade)\n";
 
 // A game that has been given the name Hero and shows its first menu.
 class StartedGame : public ::testing::Test {
@@ -103,53 +103,53 @@ TEST_F(StartedGame, FightRunsToTheEndAndWhatIsTypedDuringItWaits) {
 }
 
 TEST_F(StartedGame, TextLeftOnTheValueLineIsTheNextNameNotKeys) {
-    const std::pair<const char*, const char*> dialogue[] = {
-        {"Name: ", "Sword\r"}, {"Type: ", "Blade\r"}, {"Level: ", "3\r"}, {"Value: ", "50 gold\r"}};
+    const std::pair<std::string, const char*> dialogue[] = {
+        {namePrompt, "Sword\r"}, {typePrompt, "Blade\r"}, {levelPrompt, "3\r"}, {valuePrompt, "50 gold\r"}};
     game.type("cy");
     for (const auto& [prompt, answer] : dialogue) {
         ASSERT_TRUE(game.waitFor(prompt, 5s, startupScreenForHero.size()));
         game.type(answer);
     }
-    ASSERT_TRUE(game.waitFor("Keep this item?: \n\n"));
+    ASSERT_TRUE(game.waitFor(keepItemQuestion));
     game.type("y");
-    ASSERT_TRUE(game.waitFor("Item added!\n\n"));
+    ASSERT_TRUE(game.waitFor(itemAdded));
     game.type("cy");
-    ASSERT_TRUE(game.waitFor("Name: Type: ", 5s, startupScreenForHero.size()));
+    ASSERT_TRUE(game.waitFor(namePrompt + typePrompt, 5s, startupScreenForHero.size()));
     game.type("Coin\r");
-    ASSERT_TRUE(game.waitFor("Name: Type: Coin\nLevel: "));
+    ASSERT_TRUE(game.waitFor(namePrompt + typePrompt + "Coin\n" + levelPrompt));
     game.type("1\r2\r");
-    ASSERT_TRUE(game.waitFor("Keep this item?: \n\n", 5s, game.screen().find("Type: Coin")));
+    ASSERT_TRUE(game.waitFor(keepItemQuestion, 5s, game.screen().find(typePrompt + "Coin")));
     game.type("yi");
     EXPECT_TRUE(game.waitFor("\t1. Sword (Blade)\n\t2. gold (Coin)\n"));
 }
 
 TEST_F(StartedGame, AfterAMistypedLevelTheNextItemWaitsAtEachPrompt) {
     game.type("cy");
-    ASSERT_TRUE(game.waitFor("Name: ", 5s, startupScreenForHero.size()));
+    ASSERT_TRUE(game.waitFor(namePrompt, 5s, startupScreenForHero.size()));
     game.type("a\rb\rten\r");
-    ASSERT_TRUE(game.waitFor("**Error, numeric values only**\n"));
+    ASSERT_TRUE(game.waitFor(numericError));
     game.type("cy");
     const std::size_t second = game.screen().size();
-    ASSERT_TRUE(game.waitFor("Name: ", 5s, second));
+    ASSERT_TRUE(game.waitFor(namePrompt, 5s, second));
     game.readFor(200ms);
-    EXPECT_EQ(game.screen().substr(second), "\nAdd item to inventory?:\n\nName: ");
+    EXPECT_EQ(game.screen().substr(second), addItemQuestion + namePrompt);
     game.type("Sword\r");
-    ASSERT_TRUE(game.waitFor("Type: ", 5s, second));
+    ASSERT_TRUE(game.waitFor(typePrompt, 5s, second));
     game.readFor(200ms);
-    EXPECT_EQ(game.screen().substr(second), "\nAdd item to inventory?:\n\nName: Sword\nType: ");
+    EXPECT_EQ(game.screen().substr(second), addItemQuestion + namePrompt + "Sword\n" + typePrompt);
 }
 
 TEST_F(StartedGame, EndOfInputAtALinePromptLetsTheNextPromptWait) {
     game.type("cy");
-    ASSERT_TRUE(game.waitFor("Name: ", 5s, startupScreenForHero.size()));
+    ASSERT_TRUE(game.waitFor(namePrompt, 5s, startupScreenForHero.size()));
     game.type("\x04"); // Ctrl+D on an empty line
-    ASSERT_TRUE(game.waitFor("Type: ", 5s, startupScreenForHero.size()));
+    ASSERT_TRUE(game.waitFor(typePrompt, 5s, startupScreenForHero.size()));
     game.readFor(200ms);
-    EXPECT_EQ(sinceStartup(), "\nAdd item to inventory?:\n\nName: Type: ");
+    EXPECT_EQ(sinceStartup(), addItemQuestion + namePrompt + typePrompt);
     game.type("Blade\r1\r2\r");
-    ASSERT_TRUE(game.waitFor("Keep this item?: \n\n"));
+    ASSERT_TRUE(game.waitFor(keepItemQuestion));
     game.type("y");
-    ASSERT_TRUE(game.waitFor("Item added!\n\n"));
+    ASSERT_TRUE(game.waitFor(itemAdded));
 }
 
 TEST_F(StartedGame, PastedOrFastTypedDialogueMakesItsItem) {
@@ -173,8 +173,8 @@ TEST_F(StartedGame, PastedOrFastTypedDialogueMakesItsItem) {
 
 TEST_F(StartedGame, CtrlDAtTheLevelPromptGivesTheErrorAtOnce) {
     game.type("cySword\rBlade\r\x04");
-    const std::string error = "\nAdd item to inventory?:\n\nName: Sword\nType: Blade\nLevel: "
-                              "\n**Error, numeric values only**\n";
+    const std::string error =
+        addItemQuestion + namePrompt + "Sword\n" + typePrompt + "Blade\n" + levelPrompt + numericError;
     ASSERT_TRUE(game.waitFor(error, 5s, startupScreenForHero.size()));
     EXPECT_EQ(sinceStartup(), error);
 }

@@ -35,7 +35,7 @@ void bringTo(PseudoTerminal& game, Waiting waiting) {
     const std::size_t started = game.screen().size();
     if (waiting == Waiting::forLine) {
         game.type("cy");
-        ASSERT_TRUE(game.waitFor("Name: ", 10s, started));
+        ASSERT_TRUE(game.waitFor(namePrompt, 10s, started));
     } else if (waiting == Waiting::inFightPause) {
         game.type("a");
         ASSERT_TRUE(game.waitFor("\nGoblin: ", 10s, started));
@@ -131,7 +131,7 @@ TEST(TerminalSignals, CtrlCAndCtrlBackslashAtALinePromptEndTheGameAsTheSignalsWo
         EXPECT_EQ(WTERMSIG(status), signalNumber);
         EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
         // What was typed before the key stays on the screen, as the terminal's own echo leaves it.
-        EXPECT_TRUE(game.waitFor("Name: Swo")) << game.screen();
+        EXPECT_TRUE(game.waitFor(namePrompt + "Swo")) << game.screen();
     }
 }
 

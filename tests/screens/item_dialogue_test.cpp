@@ -11,60 +11,54 @@
 namespace goblins::testing {
 namespace {
 
-const std::string addQuestion = "\nAdd item to inventory?:\n\n";
-const std::string prompts = "Name: Type: Level: Value: ";
-const std::string numericError = "\n**Error, numeric values only**\n";
-const std::string itemAdded = "\nItem added!\n\n";
-
-std::string shown(const std::string& printForm) {
-    return "\n\n" + printForm + "\n\nKeep this item?: \n\n";
-}
-
 std::string listing(const std::string& lines) {
-    return "\n\tInventory of player: Hero\n\t-------------------------\n" + lines;
+    return inventoryHeading("Hero") + lines;
 }
+
+const std::string promptsBeforeLevel = namePrompt + typePrompt + levelPrompt;
 
 TEST(ItemDialogue, KeptItemIsListed) {
     Session session("cyyi", "Hero\nSword\nBlade\n3\n50\n");
     session.play();
     EXPECT_EQ(session.afterStartup(),
-              addQuestion + prompts + shown("Sword (Blade)") + itemAdded + listing("\t1. Sword (Blade)\n"));
+              addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + itemAdded +
+                  listing("\t1. Sword (Blade)\n"));
     EXPECT_EQ(session.console.typedLeft(), "");
 }
 
 TEST(ItemDialogue, DeclinedItemShowsMenuAndIsNotKept) {
     Session session("cyni", "Hero\nSword\nBlade\n3\n50\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), addQuestion + prompts + shown("Sword (Blade)") + aliveMenu +
-                                         listing("\tYour inventory is empty\n"));
+    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + aliveMenu +
+                                         listing(emptyInventory));
 }
 
 TEST(ItemDialogue, CancelledBeforeAnyPrompt) {
     Session session("cx\rn", "Hero\nSword\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), addQuestion + "\nItem Creation Cancelled\n");
+    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemCreationCancelled);
     EXPECT_EQ(session.console.typedLeft(), "Sword\n");
 }
 
 TEST(ItemDialogue, NumericErrorsThenANormalCreation) {
     struct Case {
         const char* typed;
-        const char* promptsBeforeError;
+        std::string promptsBeforeError;
     };
     const Case cases[] = {
-        {"a\nb\nabc\n", "Name: Type: Level: "},
-        {"a\nb\n\n  \nlots of words\n", "Name: Type: Level: "},
-        {"a\nb\n3x\n", "Name: Type: Level: Value: "},
-        {"a\nb\n3\n\nxyz 4\n", "Name: Type: Level: Value: "},
-        {"a\nb\n2147483648\n", "Name: Type: Level: "},
-        {"a\nb\n1\n-99999999999999999999\n", "Name: Type: Level: Value: "},
-        {"a\nb\n+\n", "Name: Type: Level: "},
+        {"a\nb\nabc\n", promptsBeforeLevel},
+        {"a\nb\n\n  \nlots of words\n", promptsBeforeLevel},
+        {"a\nb\n3x\n", itemPrompts},
+        {"a\nb\n3\n\nxyz 4\n", itemPrompts},
+        {"a\nb\n2147483648\n", promptsBeforeLevel},
+        {"a\nb\n1\n-99999999999999999999\n", itemPrompts},
+        {"a\nb\n+\n", promptsBeforeLevel},
     };
     for (const Case& c : cases) {
         Session session("cycyyi", std::string("Hero\n") + c.typed + "Sword\nBlade\n3\n50\n");
         session.play();
-        EXPECT_EQ(session.afterStartup(), addQuestion + c.promptsBeforeError + numericError + addQuestion +
-                                             prompts + shown("Sword (Blade)") + itemAdded +
+        EXPECT_EQ(session.afterStartup(), addItemQuestion + c.promptsBeforeError + numericError + addItemQuestion +
+                                             itemPrompts + itemOffered("Sword (Blade)") + itemAdded +
                                              listing("\t1. Sword (Blade)\n"))
             << c.typed;
     }
@@ -73,15 +67,15 @@ TEST(ItemDialogue, NumericErrorsThenANormalCreation) {
 TEST(ItemDialogue, TwoNumbersOnTheLevelLine) {
     Session session("cyy", "Hero\nSword\nBlade\n3 50\nnext\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), addQuestion + prompts + shown("Sword (Blade)") + itemAdded);
+    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + itemAdded);
     EXPECT_EQ(session.console.typedLeft(), "next\n");
 }
 
 TEST(ItemDialogue, RestOfTheValueLineBecomesTheNextName) {
     Session session("cyycyyi", "Hero\nSword\nBlade\n3\n50 gold\nCoin\n1\n2\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), addQuestion + prompts + shown("Sword (Blade)") + itemAdded +
-                                         addQuestion + prompts + shown("gold (Coin)") + itemAdded +
+    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + itemAdded +
+                                         addItemQuestion + itemPrompts + itemOffered("gold (Coin)") + itemAdded +
                                          listing("\t1. Sword (Blade)\n\t2. gold (Coin)\n"));
 }
 
@@ -95,7 +89,7 @@ TEST(ItemDialogue, FullInventoryRefusedBeforeAnyPrompt) {
     Session session(keys + "cy", typed + "Left over\n");
     session.play();
     const std::string& out = session.console.output();
-    const std::string ending = shown("Ring 100 (Gold band)") + itemAdded + addQuestion + "Item array full\n";
+    const std::string ending = itemOffered("Ring 100 (Gold band)") + itemAdded + addItemQuestion + itemArrayFull;
     ASSERT_GT(out.size(), ending.size());
     EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
     EXPECT_EQ(session.console.typedLeft(), "Left over\n");
@@ -106,7 +100,7 @@ TEST(ItemDialogue, SpacesEmptyFieldsAndNegativeNumbersAreStoredAsTyped) {
     hero.takeDamage(150); // a dead player's dialogue is the same
     ScriptedConsole console("y", "  a  b \n\n-3\n-50\n");
     EXPECT_EQ(createItem(console, hero), DialogueEnd::finished);
-    EXPECT_EQ(console.output(), prompts + shown("  a  b  ()") + itemAdded);
+    EXPECT_EQ(console.output(), itemPrompts + itemOffered("  a  b  ()") + itemAdded);
     const Item& item = hero.itemAt(0);
     EXPECT_EQ(item.name, "  a  b ");
     EXPECT_EQ(item.type, "");
@@ -117,19 +111,19 @@ TEST(ItemDialogue, SpacesEmptyFieldsAndNegativeNumbersAreStoredAsTyped) {
 TEST(ItemDialogue, RespawnEmptiesTheInventory) {
     Session session("cyyri", "Hero\nSword\nBlade\n3\n50\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), addQuestion + prompts + shown("Sword (Blade)") + itemAdded +
+    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + itemAdded +
                                           "You have respawned with full life and empty exp.\n\n" +
-                                          listing("\tYour inventory is empty\n"));
+                                          listing(emptyInventory));
 }
 
 TEST(ItemDialogue, EndOfInputEndsTheGameWithoutWaiting) {
     Session session("cycy", "Hero\n");
     EXPECT_EQ(session.play(), 0);
-    EXPECT_EQ(session.afterStartup(), addQuestion + "Name: Type: Level: " + numericError + addQuestion +
-                                         "Name: Type: Level: " + numericError);
+    EXPECT_EQ(session.afterStartup(), addItemQuestion + promptsBeforeLevel + numericError + addItemQuestion +
+                                         promptsBeforeLevel + numericError);
     Session atKeep("cy", "Hero\na\nb\n1\n2\n");
     EXPECT_EQ(atKeep.play(), 0);
-    EXPECT_EQ(atKeep.afterStartup(), addQuestion + prompts + shown("a (b)"));
+    EXPECT_EQ(atKeep.afterStartup(), addItemQuestion + itemPrompts + itemOffered("a (b)"));
 }
 
 } // namespace
