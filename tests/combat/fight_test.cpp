@@ -67,8 +67,7 @@ TEST(Fight, SecondKillLevelsUpAndThirdGoblinIsTougher) {
                                         " * +19 health\n\n";
     EXPECT_EQ(session.afterStartup(), hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText +
                                           secondFightText + newEnemyText +
-                                          Sheet::startupHero().level(2).tnl(430).hp(119).maxHp(119).text() +
-                                          "\n" +
+                                          Sheet::startupHero().level(2).tnl(430).hp(119).maxHp(119).text() + "\n" +
                                           Sheet::firstGoblin().hp(40).maxHp(40).text() + "\n\n");
     EXPECT_EQ(session.pause.durations.size(), 2U);
 }
