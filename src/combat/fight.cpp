@@ -4,6 +4,7 @@
 
 #include "combat/rolls.hpp"
 #include "model/character.hpp"
+#include "screens/announcements.hpp"
 #include "screens/fight_report.hpp"
 #include "screens/status.hpp"
 
@@ -43,7 +44,7 @@ FightEnd fight(const Seams& seams, Character& player, Character& enemy) {
         // The exchange must be on the screen for the whole pause.
         out.flush();
         seams.pause.sleepFor(pauseBetweenExchangesMs);
-        out.write("\n");
+        newLine(out);
     }
 }
 

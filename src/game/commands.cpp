@@ -3,6 +3,7 @@
 #include "game/commands.hpp"
 
 #include "combat/fight.hpp"
+#include "screens/announcements.hpp"
 #include "screens/input.hpp"
 #include "screens/inventory_listing.hpp"
 #include "screens/item_dialogue.hpp"
@@ -22,8 +23,8 @@ Flow doNothing(const Seams& /*seams*/, GameState& /*state*/) {
     return Flow::carryOn;
 }
 
-Flow newLine(const Seams& seams, GameState& /*state*/) {
-    seams.console.write("\n");
+Flow newLineCommand(const Seams& seams, GameState& /*state*/) {
+    newLine(seams.console);
     return Flow::carryOn;
 }
 
@@ -36,19 +37,19 @@ Flow menuCommand(const Seams& seams, GameState& state) {
 Flow attackCommand(const Seams& seams, GameState& state) {
     Console& out = seams.console;
     if (!state.player->isAlive()) {
-        out.write("\nYou are dead... press z to respawn or ? for the menu\n");
+        reportAttackWhileDead(out);
     } else if (fight(seams, *state.player, *state.enemy) == FightEnd::enemyFell) {
-        out.write("\n***A new enemy arrives***\n");
+        announceNewEnemy(out);
         state.enemy = makeReplacementEnemy(state.player->getKills());
         showMenu(out, *state.player);
     }
-    out.write("\n");
+    newLine(out);
     return Flow::carryOn;
 }
 
 Flow statusCommand(const Seams& seams, GameState& state) {
     showStatus(seams.console, *state.player, *state.enemy, StatusView::full);
-    seams.console.write("\n");
+    newLine(seams.console);
     return Flow::carryOn;
 }
 
@@ -59,35 +60,23 @@ Flow inventoryCommand(const Seams& seams, GameState& state) {
 
 Flow createItemCommand(const Seams& seams, GameState& state) {
     Console& out = seams.console;
-    out.write("\nAdd item to inventory?:\n\n");
-    switch (askYesNo(out)) {
+    switch (offerItemCreation(out)) {
     case Answer::yes:
         return createItem(out, *state.player) == DialogueEnd::finished ? Flow::carryOn : Flow::endGame;
-    case Answer::no: out.write("\nItem Creation Cancelled\n"); return Flow::carryOn;
+    case Answer::no: return Flow::carryOn;
     case Answer::inputEnded: return Flow::endGame;
     }
     return Flow::endGame;
 }
 
 Flow quitCommand(const Seams& seams, GameState& /*state*/) {
-    Console& out = seams.console;
-    out.write("Are you sure you wish to quit?\n");
-    switch (askYesNo(out)) {
-    case Answer::yes: out.write("\nGoodbye\n"); return Flow::endGame;
-    case Answer::no:
-        out.write("\nOk, stay then\n");
-        out.write("\n");
-        return Flow::carryOn;
-    case Answer::inputEnded: return Flow::endGame;
-    }
-    return Flow::endGame;
+    return confirmQuit(seams.console) == Answer::no ? Flow::carryOn : Flow::endGame;
 }
 
 // The old character, inventory and all, gives way to a fresh one.
 Flow respawnCommand(const Seams& seams, GameState& state) {
     state.player = makeRespawnedPlayer(state.playerName);
-    seams.console.write("You have respawned with full life and empty exp.\n");
-    seams.console.write("\n");
+    reportRespawn(seams.console);
     return Flow::carryOn;
 }
 
@@ -98,7 +87,7 @@ struct Binding {
 
 // The compiler counts the rows: a row left out cannot leave an empty key with no command.
 constexpr Binding commandTable[] = {
-    {enterKey, newLine},
+    {enterKey, newLineCommand},
     {'?', menuCommand},
     {'/', menuCommand},
     {'A', attackCommand},

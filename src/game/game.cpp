@@ -3,6 +3,7 @@
 #include "game/game.hpp"
 
 #include "model/character.hpp"
+#include "screens/announcements.hpp"
 #include "screens/menu.hpp"
 
 namespace goblins {
@@ -10,13 +11,10 @@ namespace goblins {
 GameState startGame(const Seams& seams) {
     Console& out = seams.console;
     GameState state;
-    out.write("What's your name: ");
-    out.readLine(state.playerName);
+    askName(out, state.playerName);
     state.player = makeStartupPlayer(state.playerName);
     state.enemy = makeFirstEnemy();
-    out.write("\n*****************************************\n");
-    out.write("*    Welcome to the text based game     *\n");
-    out.write("*****************************************\n");
+    showBanner(out);
     showMenu(out, *state.player);
     return state;
 }
