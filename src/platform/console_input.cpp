@@ -78,6 +78,15 @@ std::optional<std::string> typedLineOf(std::u16string_view line) {
     return utf16ToUtf8(answers);
 }
 
+std::optional<std::string> ConsoleLines::typedLineOf(std::u16string_view line) {
+    const bool pastedLineFeed = afterEnter_ && !line.empty() && line.front() == u'\n';
+    afterEnter_ = line.size() >= 2 && line.substr(line.size() - 2) == u"\r\n";
+    if (pastedLineFeed) {
+        line.remove_prefix(1);
+    }
+    return goblins::typedLineOf(line);
+}
+
 std::u16string readConsoleLine(const ReadConsolePart& read) {
     std::size_t capacity = consoleLineCapacity;
     std::u16string buffer(capacity, u'\0');

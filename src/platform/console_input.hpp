@@ -67,6 +67,17 @@ inline constexpr char16_t endOfFileCharacter = 0x1A;
 // Text the console's input ended in keeps no line end.
 std::optional<std::string> typedLineOf(std::u16string_view line);
 
+// Console lines one after another as typed input. A paste's CR LF reaches the
+// console's line read split: its CR ends one line and its LF starts the next,
+// which would make an empty answer of it; that LF is dropped.
+class ConsoleLines {
+public:
+    std::optional<std::string> typedLineOf(std::u16string_view line);
+
+private:
+    bool afterEnter_ = false;
+};
+
 // One part of a console line read: fills `buffer` with up to `capacity`
 // units, setting `count`, or says why it could not.
 enum class ConsoleRead { read, bufferTooLarge, interrupted, failed };

@@ -129,8 +129,12 @@ std::string describe(DWORD error) {
 
 // A reader that went away (`| more` ended) closes the pipe: said plainly, as
 // the system's "The pipe is being closed" would puzzle a player.
+bool isClosedPipe(DWORD error) {
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
 std::string describeWriteError(DWORD error) {
-    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) {
+    if (isClosedPipe(error)) {
         return "the output was closed";
     }
     return describe(error);
@@ -228,7 +232,7 @@ public:
         }
         // The C runtime keeps the system's error beside errno, which maps a closed pipe to EINVAL.
         const auto systemError = static_cast<DWORD>(_doserrno);
-        if (systemError == ERROR_NO_DATA || systemError == ERROR_BROKEN_PIPE) {
+        if (isClosedPipe(systemError)) {
             failToWrite(describeWriteError(systemError));
         }
         failToWrite(std::strerror(errno));
@@ -330,7 +334,7 @@ private:
 
     std::optional<std::string> readTypedLine() {
         flush();
-        return typedLineOf(readLineOfConsole());
+        return lines_.typedLineOf(readLineOfConsole());
     }
 
     HANDLE input_;
@@ -338,6 +342,7 @@ private:
     TypedLines typedLines_{[this] { return readTypedLine(); }};
     std::istream typed_{&typedLines_};
     ConsoleKeys keys_;
+    ConsoleLines lines_;
 };
 
 // Bytes that are not UTF-8 are in the console's input code page, or the

@@ -93,9 +93,9 @@ TEST(ConsoleLines, Cases) {
 }
 
 // The console's lines, one read at a time, as the Windows console reads them.
-class ConsoleLines {
+class ConsoleLineReads {
 public:
-    explicit ConsoleLines(std::deque<std::u16string> lines) : lines_(std::move(lines)) {}
+    explicit ConsoleLineReads(std::deque<std::u16string> lines) : lines_(std::move(lines)) {}
 
     std::istream& typed() { return typed_; }
     std::size_t reads() const { return reads_; }
@@ -108,17 +108,18 @@ private:
         }
         const std::u16string line = lines_.front();
         lines_.pop_front();
-        return typedLineOf(line);
+        return typedLines_.typedLineOf(line);
     }
 
     std::deque<std::u16string> lines_;
     std::size_t reads_ = 0;
+    goblins::ConsoleLines typedLines_;
     TypedLines buffer_{[this] { return next(); }};
     std::istream typed_{&buffer_};
 };
 
 TEST(ConsoleLines, AnItemDialogueReadsAsAtATerminal) {
-    ConsoleLines console({u"Sword\r\n", u"Blade\r\n", u"\r\n", u"3\r\n", u"50 gold\r\n"});
+    ConsoleLineReads console({u"Sword\r\n", u"Blade\r\n", u"\r\n", u"3\r\n", u"50 gold\r\n"});
     std::string name;
     std::string type;
     std::int32_t level = 0;
@@ -140,7 +141,7 @@ TEST(ConsoleLines, AnItemDialogueReadsAsAtATerminal) {
 }
 
 TEST(ConsoleLines, TextBeforeCtrlZIsTheWholeAnswer) {
-    ConsoleLines console({u"Bo\x1a\r\n", u"b\r\n", u"3\x1a\r\n", u"4\r\n"});
+    ConsoleLineReads console({u"Bo\x1a\r\n", u"b\r\n", u"3\x1a\r\n", u"4\r\n"});
     std::string name;
     readLineFrom(console.typed(), name);
     EXPECT_EQ(name, "Bo");
@@ -153,13 +154,30 @@ TEST(ConsoleLines, TextBeforeCtrlZIsTheWholeAnswer) {
 }
 
 TEST(ConsoleLines, ALineFeedInAPasteEndsAnAnswer) {
-    ConsoleLines console({u"\nBlade\r\n", u"3\r\n"});
+    ConsoleLineReads console({u"\nBlade\r\n", u"3\r\n"});
     std::string type;
     std::string next;
     readLineFrom(console.typed(), type);
     readLineFrom(console.typed(), next);
     EXPECT_EQ(type, "");
     EXPECT_EQ(next, "Blade");
+}
+
+TEST(ConsoleLines, APastedCrLfEndsOneAnswer) {
+    // The console ends a read at the paste's CR and gives its LF to the next.
+    ConsoleLineReads console({u"Sword\r\n", u"\nBlade\r\n", u"\n\r\n", u"\n3\r\n"});
+    std::string name;
+    std::string type;
+    std::string blank = "old";
+    std::int32_t level = 0;
+    readLineFrom(console.typed(), name);
+    readLineFrom(console.typed(), type);
+    readLineFrom(console.typed(), blank);
+    EXPECT_TRUE(readNumberFrom(console.typed(), level));
+    EXPECT_EQ(name, "Sword");
+    EXPECT_EQ(type, "Blade");
+    EXPECT_EQ(blank, "");
+    EXPECT_EQ(level, 3);
 }
 
 TEST(ConsoleKeys, AHeldKeyActsAsManyTimesAsItRepeats) {
@@ -279,7 +297,7 @@ TEST(SystemMessages, LoseTheirFullStopAndLineBreak) {
 }
 
 TEST(ConsoleLines, CtrlZEndsOneReadAndTheNextReadWaitsForMore) {
-    ConsoleLines console({u"\x1a\r\n", u"Hero\r\n", u"\x1a\r\n", u"7\r\n"});
+    ConsoleLineReads console({u"\x1a\r\n", u"Hero\r\n", u"\x1a\r\n", u"7\r\n"});
     std::string name = "old";
     readLineFrom(console.typed(), name);
     EXPECT_EQ(name, "");
