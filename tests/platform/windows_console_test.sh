@@ -266,6 +266,11 @@ done <<EOF
 866|\206\256\340\240|Жора
 EOF
 
+# ---- A name on the command line, quoted at the console ---------------------------------
+start "\"$runner\" \"$exe\" Жора"
+wait_for "goblins: unexpected argument 'Жора'"
+[ "$(exit_status)" = 2 ] || fail "goblins.exe Жора: exit status"
+
 # ---- NUL as standard input ends the game at once -------------------------------------
 start "\"$runner\" cmd /c \"$windows_exe < NUL\""
 [ "$(exit_status)" = 0 ] || fail "goblins.exe < NUL: exit status"
