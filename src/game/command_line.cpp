@@ -11,7 +11,7 @@ namespace goblins {
 
 namespace {
 
-constexpr const char* helpText = R"(Usage: goblins [OPTION]
+constexpr const char* helpStart = R"(Usage: goblins [OPTION]
 A turn-based role-playing game for the text console: name your character,
 then face one goblin after another, with single key presses.
 
@@ -25,11 +25,14 @@ Keys, in either case:
   Q  quit, after a yes (Y) or no (N)
 
 When standard input is not a terminal, keys and typed lines are read from it
-in order, so a session can be piped in:  printf 'Hero\nsqy' | goblins
+in order, so a session can be piped in:  )";
 
-Exit status: 0, 1 if the output cannot be written, 2 on a usage error.
-The rules are in the manual page, goblins(6).
-)";
+constexpr const char* exitStatuses = "Exit status: 0, 1 if the output cannot be written, 2 on a usage error.\n";
+
+std::string helpText(const CommandLineConventions& conventions) {
+    return std::string(helpStart) + conventions.pipedSession + "\n\n" + exitStatuses + "The rules are " +
+           conventions.rulesPlace + ".\n";
+}
 
 std::string versionText() {
     return std::string("goblins ") + version + "\n" +
@@ -45,7 +48,7 @@ CommandLine usageError(const std::string& problem) {
 }
 
 // A long option may be shortened to any unambiguous prefix, as getopt_long allows.
-CommandLine longOption(const std::string& argument) {
+CommandLine longOption(const std::string& argument, const CommandLineConventions& conventions) {
     const std::size_t equals = argument.find('=');
     const std::string name = argument.substr(2, equals - 2);
     const bool isHelp = !name.empty() && std::string("help").rfind(name, 0) == 0;
@@ -57,14 +60,14 @@ CommandLine longOption(const std::string& argument) {
     if (equals != std::string::npos) {
         return usageError("option '" + fullName + "' doesn't allow an argument");
     }
-    return isHelp ? CommandLine{Request::help, helpText} : CommandLine{Request::version, versionText()};
+    return isHelp ? CommandLine{Request::help, helpText(conventions)} : CommandLine{Request::version, versionText()};
 }
 
 // Clustered short options (-hV) are taken in order: the first one decides.
-CommandLine shortOption(const std::string& argument) {
+CommandLine shortOption(const std::string& argument, const CommandLineConventions& conventions) {
     switch (argument[1]) {
     case 'h':
-        return {Request::help, helpText};
+        return {Request::help, helpText(conventions)};
     case 'V':
         return {Request::version, versionText()};
     default:
@@ -76,31 +79,39 @@ bool isOption(const std::string& argument) { return argument.size() > 1 && argum
 
 } // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
+CommandLine parseCommandLine(const std::vector<std::string>& arguments, const CommandLineConventions& conventions) {
     bool optionsEnded = false;
     for (const std::string& argument : arguments) {
+        const bool questionMark = argument == "/?" || argument == "-?";
+        if (!optionsEnded && questionMark && conventions.questionMarkAsksForHelp) {
+            return {Request::help, helpText(conventions)};
+        }
         if (optionsEnded || !isOption(argument)) {
             return usageError("unexpected argument '" + argument + "'");
         }
         if (argument == "--") {
             optionsEnded = true;
         } else if (argument[1] == '-') {
-            return longOption(argument);
+            return longOption(argument, conventions);
         } else {
-            return shortOption(argument);
+            return shortOption(argument, conventions);
         }
     }
     return {Request::play, ""};
 }
 
-int answerCommandLine(const CommandLine& commandLine, std::FILE* out, std::FILE* err) {
+int putBytes(const std::string& text, std::FILE* stream) {
+    return std::fputs(text.c_str(), stream);
+}
+
+int answerCommandLine(const CommandLine& commandLine, std::FILE* out, std::FILE* err, PutText put) {
     if (commandLine.request == Request::usageError) {
-        std::fputs(commandLine.text.c_str(), err);
+        put(commandLine.text, err);
         return 2;
     }
-    if (std::fputs(commandLine.text.c_str(), out) < 0 || std::fflush(out) != 0) {
+    if (put(commandLine.text, out) < 0 || std::fflush(out) != 0) {
         const int error = errno;
-        std::fprintf(err, "goblins: write error: %s\n", std::strerror(error));
+        put(std::string("goblins: write error: ") + std::strerror(error) + "\n", err);
         return 1;
     }
     return 0;

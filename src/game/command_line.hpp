@@ -2,6 +2,8 @@
 // The command line, by GNU conventions: --help, --version, and nothing else.
 #pragma once
 
+#include "platform/platform.hpp"
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,10 +21,15 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program's name; the first option decides.
-CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+CommandLine parseCommandLine(const std::vector<std::string>& arguments,
+                             const CommandLineConventions& conventions = CommandLineConventions{});
+
+// Writes text to a stream; negative on failure, as std::fputs.
+using PutText = int (*)(const std::string& text, std::FILE* stream);
+int putBytes(const std::string& text, std::FILE* stream);
 
 // Writes the answer to a request other than play and returns the exit status:
 // 0, 1 when the output cannot be written, 2 on a usage error.
-int answerCommandLine(const CommandLine& commandLine, std::FILE* out, std::FILE* err);
+int answerCommandLine(const CommandLine& commandLine, std::FILE* out, std::FILE* err, PutText put = putBytes);
 
 } // namespace goblins

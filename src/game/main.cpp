@@ -6,9 +6,10 @@
 #include "platform/platform.hpp"
 
 int main(int argc, char* argv[]) {
-    const goblins::CommandLine commandLine = goblins::parseCommandLine({argc > 0 ? argv + 1 : argv, argv + argc});
+    const goblins::CommandLine commandLine =
+        goblins::parseCommandLine(goblins::commandLineArguments(argc, argv), goblins::commandLineConventions());
     if (commandLine.request != goblins::Request::play) {
-        return goblins::answerCommandLine(commandLine, stdout, stderr);
+        return goblins::answerCommandLine(commandLine, stdout, stderr, goblins::putStandardText);
     }
     const goblins::Platform platform = goblins::openPlatform();
     return goblins::playGame(platform.seams());

@@ -4,6 +4,8 @@
 
 #include "platform/text.hpp"
 
+#include <algorithm>
+
 namespace goblins {
 
 namespace {
@@ -11,12 +13,21 @@ namespace {
 constexpr char16_t escape = 0x1B;
 constexpr char16_t lastAscii = 0x7F;
 
+bool isLetterKey(std::uint16_t virtualKey) {
+    return virtualKey >= 'A' && virtualKey <= 'Z';
+}
+
 } // namespace
 
 std::optional<Key> keyOf(const ConsoleKeyEvent& event) {
     const bool typed = event.pressed || event.altReleased;
     if (!typed || event.character == 0) {
         return std::nullopt;
+    }
+    const bool otherScript = event.character > lastAscii && event.pressed && !event.alt && !event.ctrl;
+    if (otherScript && isLetterKey(event.virtualKey)) {
+        const auto capital = static_cast<Key>(event.virtualKey);
+        return event.shift ? capital : capital - 'A' + 'a';
     }
     // AltGr, which types @ or € on many keyboards, comes as Ctrl with Alt.
     const bool altWithKey = event.pressed && event.alt && !event.ctrl;
@@ -26,26 +37,152 @@ std::optional<Key> keyOf(const ConsoleKeyEvent& event) {
     return static_cast<Key>(event.character);
 }
 
+std::optional<Key> ConsoleKeys::take(const ConsoleKeyEvent& event) {
+    const std::optional<Key> key = keyOf(event);
+    if (key) {
+        key_ = *key;
+        repeatsLeft_ = event.repeatCount > 1 ? static_cast<std::uint16_t>(event.repeatCount - 1) : 0;
+    }
+    return key;
+}
+
+std::optional<Key> ConsoleKeys::next() {
+    if (repeatsLeft_ == 0) {
+        return std::nullopt;
+    }
+    --repeatsLeft_;
+    return key_;
+}
+
 std::optional<std::string> typedLineOf(std::u16string_view line) {
     const auto endOfFile = line.find(endOfFileCharacter);
     line = line.substr(0, endOfFile);
     if (line.empty()) {
         return std::nullopt;
     }
-    if (endOfFile != std::u16string_view::npos) {
-        return utf16ToUtf8(line);
+    std::u16string answers;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] == u'\r') {
+            answers += u'\n';
+            if (at + 1 < line.size() && line[at + 1] == u'\n') {
+                ++at;
+            }
+        } else {
+            answers += line[at];
+        }
     }
-    // CR LF, or either alone; none when the console's input ended in mid-line.
-    bool ended = false;
-    if (line.back() == u'\n') {
-        line.remove_suffix(1);
-        ended = true;
+    // Ctrl+Z after some text ends that answer, as Enter would.
+    if (endOfFile != std::u16string_view::npos && answers.back() != u'\n') {
+        answers += u'\n';
     }
-    if (!line.empty() && line.back() == u'\r') {
-        line.remove_suffix(1);
-        ended = true;
+    return utf16ToUtf8(answers);
+}
+
+std::optional<std::string> ConsoleLines::typedLineOf(std::u16string_view line) {
+    const bool pastedLineFeed = afterEnter_ && !line.empty() && line.front() == u'\n';
+    afterEnter_ = line.size() >= 2 && line.substr(line.size() - 2) == u"\r\n";
+    if (pastedLineFeed) {
+        line.remove_prefix(1);
     }
-    return utf16ToUtf8(line) + (ended ? "\n" : "");
+    return goblins::typedLineOf(line);
+}
+
+std::u16string readConsoleLine(const ReadConsolePart& read) {
+    std::size_t capacity = consoleLineCapacity;
+    std::u16string buffer(capacity, u'\0');
+    std::u16string line;
+    for (;;) {
+        std::size_t count = 0;
+        const ConsoleRead outcome = read(buffer.data(), capacity, count);
+        if (outcome == ConsoleRead::bufferTooLarge && capacity > smallestConsoleLineCapacity) {
+            capacity = std::max(capacity / 2, smallestConsoleLineCapacity);
+            continue;
+        }
+        if (outcome == ConsoleRead::interrupted) {
+            continue;
+        }
+        if (outcome != ConsoleRead::read || count == 0) {
+            break;
+        }
+        line.append(buffer, 0, std::min(count, capacity));
+        if (!line.empty() && line.back() == u'\n') {
+            break;
+        }
+    }
+    return line;
+}
+
+namespace {
+
+bool isBlank(char16_t unit) {
+    return unit == u' ' || unit == u'\t';
+}
+
+// The program's name ends at the first blank, or is quoted, with no escapes.
+std::size_t afterProgramName(std::u16string_view line) {
+    std::size_t at = 0;
+    if (!line.empty() && line[0] == u'"') {
+        const std::size_t close = line.find(u'"', 1);
+        return close == std::u16string_view::npos ? line.size() : close + 1;
+    }
+    while (at < line.size() && !isBlank(line[at])) {
+        ++at;
+    }
+    return at;
+}
+
+} // namespace
+
+std::vector<std::u16string> splitCommandLine(std::u16string_view line) {
+    std::vector<std::u16string> arguments;
+    std::size_t at = afterProgramName(line);
+    for (;;) {
+        while (at < line.size() && isBlank(line[at])) {
+            ++at;
+        }
+        if (at == line.size()) {
+            return arguments;
+        }
+        std::u16string argument;
+        bool quoted = false;
+        while (at < line.size() && (quoted || !isBlank(line[at]))) {
+            std::size_t backslashes = 0;
+            while (at < line.size() && line[at] == u'\\') {
+                ++backslashes;
+                ++at;
+            }
+            if (at < line.size() && line[at] == u'"') {
+                // Backslashes before a quote are halved; an odd one left makes it literal.
+                argument.append(backslashes / 2, u'\\');
+                if (backslashes % 2 == 1) {
+                    argument += u'"';
+                } else if (quoted && at + 1 < line.size() && line[at + 1] == u'"') {
+                    argument += u'"';
+                    ++at;
+                } else {
+                    quoted = !quoted;
+                }
+                ++at;
+            } else {
+                argument.append(backslashes, u'\\');
+                if (at < line.size() && (quoted || !isBlank(line[at]))) {
+                    argument += line[at];
+                    ++at;
+                }
+            }
+        }
+        arguments.push_back(std::move(argument));
+    }
+}
+
+std::u16string_view trimSystemMessage(std::u16string_view message) {
+    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' ')) {
+        message.remove_suffix(1);
+    }
+    if (!message.empty() && message.back() == u'.') {
+        message.remove_suffix(1);
+    }
+    return message;
 }
 
 } // namespace goblins

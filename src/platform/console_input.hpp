@@ -6,9 +6,13 @@
 
 #include "platform/seams.hpp"
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace goblins {
 
@@ -22,21 +26,79 @@ struct ConsoleKeyEvent {
     char16_t character = 0;
     bool alt = false;
     bool ctrl = false;
+    // The key's place on the keyboard: 'A' to 'Z' for the letter keys, on
+    // Cyrillic, Greek and other layouts too.
+    std::uint16_t virtualKey = 0;
+    bool shift = false;
+    // A key held down may come as one event that repeats.
+    std::uint16_t repeatCount = 1;
 };
 
 // The key a console key event makes, or nullopt if it makes none. Only ASCII
-// characters are keys of their own: any other character, Esc and Alt with a
-// key are one key bound to nothing. Releases and keys that type no character
-// (cursor, function and modifier keys) make no key.
+// characters are keys of their own. A letter key that types a letter of
+// another script (with no Ctrl or Alt) is its Latin letter, in lower case, or
+// capital with Shift, so the commands and Y/N work on every layout. Any other
+// character, Esc and Alt with a key are one key bound to nothing. Releases and
+// keys that type no character (cursor, function and modifier keys) make no key.
 std::optional<Key> keyOf(const ConsoleKeyEvent& event);
+
+// The keys of console key events, one at a time: an event that repeats gives
+// its key as many times.
+class ConsoleKeys {
+public:
+    // The event's first key, if it makes one; its repeats wait for next().
+    std::optional<Key> take(const ConsoleKeyEvent& event);
+    // A repeat of the last key taken, while any are left.
+    std::optional<Key> next();
+
+private:
+    Key key_ = unboundKey;
+    std::uint16_t repeatsLeft_ = 0;
+};
 
 // The console's Enter ends a line with CR LF; a Ctrl+Z in it ends the input
 // for that read, as at the command prompt.
 inline constexpr char16_t endOfFileCharacter = 0x1A;
 
-// One line of the console's line read (UTF-16, CR LF) as typed input: UTF-8
-// with "\n", the text before a Ctrl+Z without a line end, or nullopt when
-// nothing came before the end of input.
+// One line of the console's line read (UTF-16) as typed input in UTF-8, each
+// CR LF, CR or LF in it (a paste may hold several) ending one answer with
+// "\n". The text before a Ctrl+Z is the last answer, the rest of the line
+// dropped; nullopt when nothing came before a Ctrl+Z or the end of input.
+// Text the console's input ended in keeps no line end.
 std::optional<std::string> typedLineOf(std::u16string_view line);
+
+// Console lines one after another as typed input. A paste's CR LF reaches the
+// console's line read split: its CR ends one line and its LF starts the next,
+// which would make an empty answer of it; that LF is dropped.
+class ConsoleLines {
+public:
+    std::optional<std::string> typedLineOf(std::u16string_view line);
+
+private:
+    bool afterEnter_ = false;
+};
+
+// One part of a console line read: fills `buffer` with up to `capacity`
+// units, setting `count`, or says why it could not.
+enum class ConsoleRead { read, bufferTooLarge, interrupted, failed };
+using ReadConsolePart = std::function<ConsoleRead(char16_t* buffer, std::size_t capacity, std::size_t& count)>;
+
+// The console host sizes its edit buffer from the caller's buffer, so this is
+// the longest line a player can type. Half of the 64 KiB that Windows XP's
+// console shares between a program's calls, leaving room for the rest.
+inline constexpr std::size_t consoleLineCapacity = 16383;
+// A buffer the console refuses is halved, down to this.
+inline constexpr std::size_t smallestConsoleLineCapacity = 256;
+
+// One whole line of the console's line read, with its line end: parts are read
+// until one ends in LF, or what came before the console's input ended.
+std::u16string readConsoleLine(const ReadConsolePart& read);
+
+// The arguments after the program's name in a Windows command line, split as
+// the C runtime splits them: quotes group, `\"` is a quote, `""` in quotes is one.
+std::vector<std::u16string> splitCommandLine(std::u16string_view line);
+
+// A system error text as strerror gives one: no final full stop, no line break.
+std::u16string_view trimSystemMessage(std::u16string_view message);
 
 } // namespace goblins

@@ -20,6 +20,7 @@
 #include <streambuf>
 #include <string>
 
+#include <io.h>
 #include <windows.h>
 
 namespace goblins {
@@ -61,14 +62,18 @@ void giveBackModes() {
     }
 }
 
-// Lines edited and echoed by the console; Ctrl+C goes to the control handler,
-// never into the input. No mouse, window or escape-sequence input.
-void takeInput(HANDLE input, DWORD found) {
+// Lines edited and echoed by the console, even when another program left
+// echo off; Ctrl+C goes to the control handler, never into the input. No
+// mouse, window or escape-sequence input.
+DWORD lineReadMode(DWORD found) {
     const DWORD unwanted = ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT | ENABLE_VIRTUAL_TERMINAL_INPUT;
-    const DWORD mode = (found & ~unwanted) | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+    return (found & ~unwanted) | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
+}
+
+void takeInput(HANDLE input, DWORD found) {
     held.input = input;
     held.inputMode = found;
-    held.inputHeld = SetConsoleMode(input, mode) != 0;
+    held.inputHeld = SetConsoleMode(input, lineReadMode(found)) != 0;
 }
 
 // "\n" starts a fresh line and long lines wrap.
@@ -114,14 +119,25 @@ std::string describe(DWORD error) {
     wchar_t text[capacity] = {};
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                                         0, text, capacity, nullptr);
-    std::wstring_view message(text, length);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L'.')) {
-        message.remove_suffix(1);
-    }
-    if (message.empty()) {
+    const std::u16string message = unitsOf(std::wstring_view(text, length));
+    const std::u16string_view trimmed = trimSystemMessage(message);
+    if (trimmed.empty()) {
         return "error " + std::to_string(error);
     }
-    return utf16ToUtf8(unitsOf(message));
+    return utf16ToUtf8(trimmed);
+}
+
+// A reader that went away (`| more` ended) closes the pipe: said plainly, as
+// the system's "The pipe is being closed" would puzzle a player.
+bool isClosedPipe(DWORD error) {
+    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
+}
+
+std::string describeWriteError(DWORD error) {
+    if (isClosedPipe(error)) {
+        return "the output was closed";
+    }
+    return describe(error);
 }
 
 [[noreturn]] void failToWrite(const std::string& reason) {
@@ -211,7 +227,15 @@ public:
     }
 
     [[noreturn]] void fail() const {
-        failToWrite(console_ ? describe(console_->lastError()) : std::strerror(errno));
+        if (console_) {
+            failToWrite(describeWriteError(console_->lastError()));
+        }
+        // The C runtime keeps the system's error beside errno, which maps a closed pipe to EINVAL.
+        const auto systemError = static_cast<DWORD>(_doserrno);
+        if (isClosedPipe(systemError)) {
+            failToWrite(describeWriteError(systemError));
+        }
+        failToWrite(std::strerror(errno));
     }
 
 private:
@@ -241,9 +265,8 @@ public:
 
     Key readKey() override {
         flush();
-        if (repeatsLeft_ > 0) {
-            --repeatsLeft_;
-            return repeatedKey_;
+        if (const auto repeat = keys_.next()) {
+            return *repeat;
         }
         for (;;) {
             INPUT_RECORD record{};
@@ -252,11 +275,7 @@ public:
                 return endOfInput;
             }
             if (count == 1 && record.EventType == KEY_EVENT) {
-                const KEY_EVENT_RECORD& event = record.Event.KeyEvent;
-                if (const auto key = keyOf(eventOf(event))) {
-                    // A key held down may come as one event that repeats.
-                    repeatedKey_ = *key;
-                    repeatsLeft_ = event.wRepeatCount > 1 ? event.wRepeatCount - 1 : 0;
+                if (const auto key = keys_.take(eventOf(record.Event.KeyEvent))) {
                     return *key;
                 }
             }
@@ -280,47 +299,68 @@ private:
         key.character = static_cast<char16_t>(event.uChar.UnicodeChar);
         key.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
         key.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+        key.virtualKey = event.wVirtualKeyCode;
+        key.shift = (state & SHIFT_PRESSED) != 0;
+        key.repeatCount = event.wRepeatCount;
         return key;
     }
 
     // One line of the console's line read, with its CR LF; what came before
     // the console's input ended if it ended first.
-    std::u16string readConsoleLine() {
-        constexpr DWORD chunk = 1024;
-        std::u16string line;
+    std::u16string readLineOfConsole() {
+        // Set again for each line, in case something changed the modes meanwhile.
+        DWORD found = 0;
+        if (GetConsoleMode(input_, &found) != 0 && found != lineReadMode(found)) {
+            SetConsoleMode(input_, lineReadMode(found));
+        }
         // Ctrl+C at the prompt ends the game, as at a terminal. Its handler
         // runs on a thread of its own, so this stays set until a line is in.
         held.interruptsIgnored = false;
-        for (;;) {
-            wchar_t buffer[chunk];
-            DWORD count = 0;
-            if (ReadConsoleW(input_, buffer, chunk, &count, nullptr) == 0) {
-                if (GetLastError() == ERROR_OPERATION_ABORTED) {
-                    continue; // interrupted by Ctrl+C, whose handler is ending the game
-                }
-                break;
+        std::u16string line = readConsoleLine([this](char16_t* buffer, std::size_t capacity, std::size_t& count) {
+            DWORD read = 0;
+            if (ReadConsoleW(input_, buffer, static_cast<DWORD>(capacity), &read, nullptr) != 0) {
+                count = read;
+                return ConsoleRead::read;
             }
-            line += unitsOf(std::wstring_view(buffer, count));
-            if (!line.empty() && line.back() == u'\n') {
-                break;
+            switch (GetLastError()) {
+            case ERROR_OPERATION_ABORTED: return ConsoleRead::interrupted; // by Ctrl+C, whose handler ends the game
+            case ERROR_NOT_ENOUGH_MEMORY: return ConsoleRead::bufferTooLarge;
+            default: return ConsoleRead::failed;
             }
-        }
+        });
         held.interruptsIgnored = true;
         return line;
     }
 
     std::optional<std::string> readTypedLine() {
         flush();
-        return typedLineOf(readConsoleLine());
+        return lines_.typedLineOf(readLineOfConsole());
     }
 
     HANDLE input_;
     Output output_;
     TypedLines typedLines_{[this] { return readTypedLine(); }};
     std::istream typed_{&typedLines_};
-    Key repeatedKey_ = unboundKey;
-    int repeatsLeft_ = 0;
+    ConsoleKeys keys_;
+    ConsoleLines lines_;
 };
+
+// Bytes that are not UTF-8 are in the console's input code page, or the
+// system's ANSI one (as Notepad saves) when there is no console.
+std::string decodeCodePage(std::string_view bytes) {
+    UINT codePage = GetConsoleCP();
+    if (codePage == 0) {
+        codePage = GetACP();
+    }
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
+    if (length <= 0) {
+        return std::string(bytes);
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, bytes.data(), size, wide.data(), length);
+    return utf16ToUtf8(unitsOf(wide));
+}
 
 // Standard input is a pipe, a file or NUL: keys and lines from that one stream.
 class PipedConsole final : public Console {
@@ -341,7 +381,7 @@ public:
 
 private:
     Output output_;
-    StreamConsole lines_{std::cin, output_.stream(), [this] { output_.fail(); }};
+    StreamConsole lines_{std::cin, output_.stream(), [this] { output_.fail(); }, decodeCodePage};
 };
 
 class SleepingPause final : public Pause {
@@ -353,6 +393,36 @@ public:
 
 std::unique_ptr<Pause> openPause() {
     return std::make_unique<SleepingPause>();
+}
+
+CommandLineConventions commandLineConventions() {
+    CommandLineConventions conventions;
+    // cmd has no printf; a session is a file typed in.
+    conventions.pipedSession = "type session.txt | goblins.exe";
+    conventions.rulesPlace = "in README.txt, beside goblins.exe";
+    conventions.questionMarkAsksForHelp = true;
+    return conventions;
+}
+
+// The C runtime's argv is in the ANSI code page, which cannot hold every name.
+std::vector<std::string> commandLineArguments(int /*argc*/, char** /*argv*/) {
+    std::vector<std::string> arguments;
+    for (const std::u16string& argument : splitCommandLine(unitsOf(GetCommandLineW()))) {
+        arguments.push_back(utf16ToUtf8(argument));
+    }
+    return arguments;
+}
+
+int putStandardText(const std::string& text, std::FILE* stream) {
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); // NOLINT(performance-no-int-to-ptr)
+    DWORD mode = 0;
+    if (GetConsoleMode(handle, &mode) == 0) {
+        return std::fputs(text.c_str(), stream);
+    }
+    std::fflush(stream);
+    const std::wstring wide = wideOf(text);
+    DWORD written = 0;
+    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0 ? 0 : EOF;
 }
 
 std::unique_ptr<Console> openConsole() {

@@ -3,8 +3,163 @@
 #include "platform/stream_console.hpp"
 
 #include "platform/keys.hpp"
+#include "platform/text.hpp"
+
+#include <iterator>
 
 namespace goblins {
+
+namespace {
+
+using Traits = std::streambuf::traits_type;
+
+constexpr char carriageReturn = '\r';
+constexpr char lineFeed = '\n';
+
+bool isContinuationByte(Traits::int_type byte) {
+    return byte >= 0x80 && byte <= 0xBF;
+}
+
+// How many bytes the UTF-8 sequence a byte starts may have; 1 for a byte that starts none.
+std::size_t sequenceLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 1;
+}
+
+bool isOneUtf8Character(std::string_view bytes) {
+    std::size_t at = 0;
+    const char32_t character = decodeUtf8(bytes, at);
+    return at == bytes.size() && (character != 0xFFFD || bytes == "\xEF\xBF\xBD");
+}
+
+} // namespace
+
+PipedText::int_type PipedText::underflow() {
+    if (!started_) {
+        readByteOrderMark();
+    }
+    std::optional<std::string> text = take();
+    if (!text) {
+        return traits_type::eof();
+    }
+    if (*text == std::string(1, carriageReturn)) {
+        ahead_ = nextCharacter();
+        if (ahead_ && *ahead_ == std::string(1, lineFeed)) {
+            text = std::move(ahead_);
+            ahead_.reset();
+        }
+    }
+    current_ = std::move(*text);
+    setg(current_.data(), current_.data(), std::next(current_.data(), static_cast<std::ptrdiff_t>(current_.size())));
+    return traits_type::to_int_type(*gptr());
+}
+
+// Looks at the first bytes only as far as they match a mark.
+void PipedText::readByteOrderMark() {
+    started_ = true;
+    const auto matches = [this](const char* mark) {
+        for (const char* expected = mark; *expected != 0; ++expected) {
+            if (source_.sgetc() != static_cast<unsigned char>(*expected)) {
+                return false;
+            }
+            putBack_ += traits_type::to_char_type(source_.sbumpc());
+        }
+        return true;
+    };
+    if (matches("\xEF\xBB\xBF")) {
+        putBack_.clear();
+    } else if (putBack_.empty() && matches("\xFF\xFE")) {
+        putBack_.clear();
+        utf16_ = true;
+    }
+}
+
+PipedText::int_type PipedText::peekByte() {
+    if (!putBack_.empty()) {
+        return traits_type::to_int_type(putBack_.front());
+    }
+    return source_.sgetc();
+}
+
+PipedText::int_type PipedText::takeByte() {
+    if (!putBack_.empty()) {
+        const int_type byte = traits_type::to_int_type(putBack_.front());
+        putBack_.erase(0, 1);
+        return byte;
+    }
+    return source_.sbumpc();
+}
+
+std::optional<std::string> PipedText::take() {
+    if (ahead_) {
+        std::optional<std::string> text = std::move(ahead_);
+        ahead_.reset();
+        return text;
+    }
+    return nextCharacter();
+}
+
+// One character as UTF-8: a byte that is no part of one stays as it is, unless
+// a code page is given to read the rest of its line in.
+std::optional<std::string> PipedText::nextCharacter() {
+    if (utf16_) {
+        return nextUtf16Character();
+    }
+    const int_type first = takeByte();
+    if (traits_type::eq_int_type(first, traits_type::eof())) {
+        return std::nullopt;
+    }
+    std::string bytes(1, traits_type::to_char_type(first));
+    const std::size_t length = sequenceLength(static_cast<unsigned char>(first));
+    while (bytes.size() < length && isContinuationByte(peekByte())) {
+        bytes += traits_type::to_char_type(takeByte());
+    }
+    if (first < 0x80 || isOneUtf8Character(bytes) || !decodeCodePage_) {
+        return bytes;
+    }
+    // A double-byte code page's second bytes may be ASCII: the line goes whole.
+    for (int_type next = peekByte(); !traits_type::eq_int_type(next, traits_type::eof()) &&
+                                     next != carriageReturn && next != lineFeed;
+         next = peekByte()) {
+        bytes += traits_type::to_char_type(takeByte());
+    }
+    return decodeCodePage_(bytes);
+}
+
+std::optional<std::string> PipedText::nextUtf16Character() {
+    const std::optional<char16_t> unit = nextUtf16Unit();
+    if (!unit) {
+        return std::nullopt;
+    }
+    std::u16string units(1, *unit);
+    if (isHighSurrogate(*unit)) {
+        if (const std::optional<char16_t> second = nextUtf16Unit()) {
+            units += *second;
+        }
+    }
+    return utf16ToUtf8(units);
+}
+
+// Low byte first; a last odd byte is a broken unit.
+std::optional<char16_t> PipedText::nextUtf16Unit() {
+    const int_type low = takeByte();
+    if (traits_type::eq_int_type(low, traits_type::eof())) {
+        return std::nullopt;
+    }
+    const int_type high = takeByte();
+    if (traits_type::eq_int_type(high, traits_type::eof())) {
+        return char16_t{0xFFFD};
+    }
+    return static_cast<char16_t>(static_cast<unsigned>(low) | (static_cast<unsigned>(high) << 8U));
+}
 
 Key StreamConsole::readKey() {
     flush();

@@ -7,15 +7,56 @@
 
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
+#include <streambuf>
+#include <string>
+#include <string_view>
 
 namespace goblins {
+
+// Piped text as the game reads it, whatever editor saved it: UTF-8, with a
+// leading UTF-8 byte-order mark skipped, input that starts with a UTF-16LE
+// byte-order mark read as UTF-16, and CR LF ending a line as LF does. A line
+// in which bytes are not UTF-8 is decoded from the given code page, if any,
+// from its first such byte on.
+class PipedText final : public std::streambuf {
+public:
+    // Text in a code page (never holding CR or LF) as UTF-8.
+    using DecodeCodePage = std::function<std::string(std::string_view)>;
+
+    explicit PipedText(std::streambuf& source, DecodeCodePage decodeCodePage = {})
+        : source_(source), decodeCodePage_(std::move(decodeCodePage)) {}
+
+protected:
+    int_type underflow() override;
+
+private:
+    void readByteOrderMark();
+    int_type peekByte();
+    int_type takeByte();
+    std::optional<std::string> take();
+    std::optional<std::string> nextCharacter();
+    std::optional<std::string> nextUtf16Character();
+    std::optional<char16_t> nextUtf16Unit();
+
+    std::streambuf& source_;
+    DecodeCodePage decodeCodePage_;
+    bool started_ = false;
+    bool utf16_ = false;
+    // Bytes read while looking for a byte-order mark that was not there.
+    std::string putBack_;
+    // The character after a CR, read to see whether it was LF.
+    std::optional<std::string> ahead_;
+    std::string current_;
+};
 
 class StreamConsole final : public TypedInputConsole {
 public:
     // `onWriteError` runs when the output can no longer be written.
-    StreamConsole(std::istream& in, std::ostream& out, std::function<void()> onWriteError = {})
-        : in_(in), out_(out), onWriteError_(std::move(onWriteError)) {}
+    StreamConsole(std::istream& in, std::ostream& out, std::function<void()> onWriteError = {},
+                  PipedText::DecodeCodePage decodeCodePage = {})
+        : text_(*in.rdbuf(), std::move(decodeCodePage)), out_(out), onWriteError_(std::move(onWriteError)) {}
 
     Key readKey() override;
     void write(std::string_view text) override;
@@ -24,7 +65,8 @@ public:
 private:
     std::istream& typedInput() override { return in_; }
 
-    std::istream& in_;
+    PipedText text_;
+    std::istream in_{&text_};
     std::ostream& out_;
     std::function<void()> onWriteError_;
 };

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <iostream>
@@ -339,6 +340,18 @@ std::unique_ptr<Console> openTerminal(int inFd, int outFd) {
 
 std::unique_ptr<Pause> openPause() {
     return std::make_unique<SleepingPause>();
+}
+
+CommandLineConventions commandLineConventions() {
+    return {};
+}
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    return {argc > 0 ? argv + 1 : argv, argv + argc};
+}
+
+int putStandardText(const std::string& text, std::FILE* stream) {
+    return std::fputs(text.c_str(), stream);
 }
 
 std::unique_ptr<Console> openConsole() {

@@ -75,6 +75,39 @@ TEST(ParseCommandLine, TheFirstOptionDecides) {
     }
 }
 
+TEST(ParseCommandLine, QuestionMarksAskForHelpWhereThePlatformSaysSo) {
+    CommandLineConventions windows;
+    windows.pipedSession = "type session.txt | goblins.exe";
+    windows.rulesPlace = "in README.txt";
+    windows.questionMarkAsksForHelp = true;
+    struct Case {
+        std::vector<std::string> arguments;
+        Request here;
+        Request onWindows;
+    };
+    const Case cases[] = {
+        {{"/?"}, Request::usageError, Request::help},
+        {{"-?"}, Request::usageError, Request::help},
+        {{"/?", "--bogus"}, Request::usageError, Request::help},
+        {{"--", "/?"}, Request::usageError, Request::usageError},
+        {{"/h"}, Request::usageError, Request::usageError},
+    };
+    for (const Case& c : cases) {
+        const std::string shown = ::testing::PrintToString(c.arguments);
+        EXPECT_EQ(parseCommandLine(c.arguments).request, c.here) << shown;
+        EXPECT_EQ(parseCommandLine(c.arguments, windows).request, c.onWindows) << shown;
+    }
+    EXPECT_EQ(parseCommandLine({"-?"}).text, "goblins: invalid option -- '?'\nTry 'goblins --help' for more information.\n");
+    const std::string help = parseCommandLine({"/?"}, windows).text;
+    EXPECT_NE(help.find("so a session can be piped in:  type session.txt | goblins.exe\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\nThe rules are in README.txt.\n"), std::string::npos) << help;
+    EXPECT_EQ(help.find("printf"), std::string::npos) << help;
+    EXPECT_EQ(help.find("goblins(6)"), std::string::npos) << help;
+    const std::string here = parseCommandLine({"--help"}).text;
+    EXPECT_NE(here.find("piped in:  printf 'Hero\\nsqy' | goblins\n"), std::string::npos) << here;
+    EXPECT_NE(here.find("\nThe rules are in the manual page, goblins(6).\n"), std::string::npos) << here;
+}
+
 TEST(ParseCommandLine, VersionNamesTheCopyrightAndTheLicence) {
     const std::string text = parseCommandLine({"--version"}).text;
     EXPECT_NE(text.find("\nCopyright (c) 2026 The goblins developers\n"), std::string::npos) << text;

@@ -49,7 +49,8 @@ done
 sed "s/\$/$cr/" "$source_dir/LICENSE" | cmp -s - "$unpacked/LICENSE.txt" || fail "LICENSE.txt is not LICENSE in CR LF"
 readme=$(tr -d '\r' <"$unpacked/README.txt")
 for expected in "goblins $version for Windows" "type session.txt | goblins.exe" "Windows XP with Service Pack 3" \
-                "A           attack" "Q           quit"; do
+                "A           attack" "Q           quit" "any i686 (Pentium Pro or later) PC" "chcp 65001" \
+                "goblins /?" "The rules in brief"; do
   echo "$readme" | grep -qF -- "$expected" || fail "README.txt lacks: $expected"
 done
 notices=$(tr -d '\r' <"$unpacked/NOTICES.txt")

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <iterator>
 #include <istream>
@@ -41,6 +42,17 @@ TEST(ConsoleKeys, Cases) {
         {"a letter composed with Alt", {released, true, u'a', true, false}, 'a'},
         {"a letter composed with Alt, non-ASCII", {released, true, 0x00E9, true, false}, unboundKey},
         {"Alt released after nothing was composed", {released, true, 0, false, false}, std::nullopt},
+        // A Cyrillic or Greek layout: the letter key's place decides, Shift its case.
+        {"S on a Russian layout", {true, false, 0x044B, false, false, 'S'}, 's'},
+        {"Shift+S on a Russian layout", {true, false, 0x042B, false, false, 'S', true}, 'S'},
+        {"Y on a Greek layout", {true, false, 0x03C5, false, false, 'Y'}, 'y'},
+        {"Q on a Russian layout", {true, false, 0x0439, false, false, 'Q'}, 'q'},
+        {"a letter of another script on no letter key", {true, false, 0x0451, false, false, 0xC0}, unboundKey},
+        {"Alt with a Cyrillic letter", {true, false, 0x044B, true, false, 'S'}, unboundKey},
+        {"AltGr with a Cyrillic letter", {true, false, 0x044B, true, true, 'S'}, unboundKey},
+        {"the release of a Cyrillic letter", {released, false, 0x044B, false, false, 'S'}, std::nullopt},
+        {"a Latin letter keeps its own case", {true, false, u'a', false, false, 'A', true}, 'a'},
+        {"a non-ASCII letter composed with Alt", {released, true, 0x044B, false, false, 0x12}, unboundKey},
     };
     for (const KeyCase& c : cases) {
         EXPECT_EQ(keyOf(c.event), c.key) << c.what;
@@ -66,8 +78,14 @@ TEST(ConsoleLines, Cases) {
         {u"", std::nullopt},
         // Ctrl+Z, then Enter: the end of input for this read.
         {u"\x1a\r\n", std::nullopt},
-        {u"Hero\x1a\r\n", "Hero"},
+        // Ctrl+Z after some text: that text is the whole answer.
+        {u"Hero\x1a\r\n", "Hero\n"},
+        {u"Bo\x1a" u"b\r\n", "Bo\n"},
         {u"\x1a" u"after\r\n", std::nullopt},
+        // A pasted line: each CR LF, CR or LF in it ends one answer.
+        {u"\nBlade\r\n", "\nBlade\n"},
+        {u"a\rb\r\r\nc\n\nd\r\n", "a\nb\n\nc\n\nd\n"},
+        {u"Sword\nBlade\x1a\r\n", "Sword\nBlade\n"},
     };
     for (const LineCase& c : cases) {
         EXPECT_EQ(typedLineOf(c.line), c.typed) << "case " << &c - &cases[0];
@@ -75,9 +93,9 @@ TEST(ConsoleLines, Cases) {
 }
 
 // The console's lines, one read at a time, as the Windows console reads them.
-class ConsoleLines {
+class ConsoleLineReads {
 public:
-    explicit ConsoleLines(std::deque<std::u16string> lines) : lines_(std::move(lines)) {}
+    explicit ConsoleLineReads(std::deque<std::u16string> lines) : lines_(std::move(lines)) {}
 
     std::istream& typed() { return typed_; }
     std::size_t reads() const { return reads_; }
@@ -90,17 +108,18 @@ private:
         }
         const std::u16string line = lines_.front();
         lines_.pop_front();
-        return typedLineOf(line);
+        return typedLines_.typedLineOf(line);
     }
 
     std::deque<std::u16string> lines_;
     std::size_t reads_ = 0;
+    goblins::ConsoleLines typedLines_;
     TypedLines buffer_{[this] { return next(); }};
     std::istream typed_{&buffer_};
 };
 
 TEST(ConsoleLines, AnItemDialogueReadsAsAtATerminal) {
-    ConsoleLines console({u"Sword\r\n", u"Blade\r\n", u"\r\n", u"3\r\n", u"50 gold\r\n"});
+    ConsoleLineReads console({u"Sword\r\n", u"Blade\r\n", u"\r\n", u"3\r\n", u"50 gold\r\n"});
     std::string name;
     std::string type;
     std::int32_t level = 0;
@@ -121,8 +140,164 @@ TEST(ConsoleLines, AnItemDialogueReadsAsAtATerminal) {
     EXPECT_EQ(console.reads(), 5U);
 }
 
+TEST(ConsoleLines, TextBeforeCtrlZIsTheWholeAnswer) {
+    ConsoleLineReads console({u"Bo\x1a\r\n", u"b\r\n", u"3\x1a\r\n", u"4\r\n"});
+    std::string name;
+    readLineFrom(console.typed(), name);
+    EXPECT_EQ(name, "Bo");
+    std::string type;
+    readLineFrom(console.typed(), type);
+    EXPECT_EQ(type, "b");
+    std::int32_t level = 0;
+    EXPECT_TRUE(readNumberFrom(console.typed(), level));
+    EXPECT_EQ(level, 3);
+}
+
+TEST(ConsoleLines, ALineFeedInAPasteEndsAnAnswer) {
+    ConsoleLineReads console({u"\nBlade\r\n", u"3\r\n"});
+    std::string type;
+    std::string next;
+    readLineFrom(console.typed(), type);
+    readLineFrom(console.typed(), next);
+    EXPECT_EQ(type, "");
+    EXPECT_EQ(next, "Blade");
+}
+
+TEST(ConsoleLines, APastedCrLfEndsOneAnswer) {
+    // The console ends a read at the paste's CR and gives its LF to the next.
+    ConsoleLineReads console({u"Sword\r\n", u"\nBlade\r\n", u"\n\r\n", u"\n3\r\n"});
+    std::string name;
+    std::string type;
+    std::string blank = "old";
+    std::int32_t level = 0;
+    readLineFrom(console.typed(), name);
+    readLineFrom(console.typed(), type);
+    readLineFrom(console.typed(), blank);
+    EXPECT_TRUE(readNumberFrom(console.typed(), level));
+    EXPECT_EQ(name, "Sword");
+    EXPECT_EQ(type, "Blade");
+    EXPECT_EQ(blank, "");
+    EXPECT_EQ(level, 3);
+}
+
+TEST(ConsoleKeys, AHeldKeyActsAsManyTimesAsItRepeats) {
+    ConsoleKeys keys;
+    ConsoleKeyEvent held{true, false, u's', false, false};
+    held.repeatCount = 3;
+    EXPECT_EQ(keys.take(held), 's');
+    EXPECT_EQ(keys.next(), 's');
+    EXPECT_EQ(keys.next(), 's');
+    EXPECT_EQ(keys.next(), std::nullopt);
+    const ConsoleKeyEvent release{false, false, u's', false, false};
+    EXPECT_EQ(keys.take(release), std::nullopt);
+    EXPECT_EQ(keys.next(), std::nullopt);
+    held.repeatCount = 0; // as some programs write it: once
+    EXPECT_EQ(keys.take(held), 's');
+    EXPECT_EQ(keys.next(), std::nullopt);
+}
+
+// The console host as Windows has it: a line typed longer than the buffer of
+// the first read is cut there, and a refused buffer fails the read.
+class ConsoleHost {
+public:
+    ConsoleHost(std::u16string typed, std::size_t largestAccepted)
+        : typed_(std::move(typed)), largestAccepted_(largestAccepted) {}
+
+    std::size_t firstCapacity() const { return firstCapacity_; }
+
+    ConsoleRead read(char16_t* buffer, std::size_t capacity, std::size_t& count) {
+        if (capacity > largestAccepted_) {
+            return ConsoleRead::bufferTooLarge;
+        }
+        if (firstCapacity_ == 0) {
+            // Room for the line end, whatever was typed beyond is lost.
+            firstCapacity_ = capacity;
+            const std::size_t room = std::max<std::size_t>(capacity, 256) - 2;
+            const std::size_t end = typed_.find(u'\r');
+            if (end > room) {
+                typed_.erase(room, end - room);
+            }
+        }
+        count = std::min(capacity, typed_.size() - at_);
+        std::copy_n(typed_.begin() + static_cast<std::ptrdiff_t>(at_), count, buffer);
+        at_ += count;
+        return ConsoleRead::read;
+    }
+
+private:
+    std::u16string typed_;
+    std::size_t largestAccepted_;
+    std::size_t firstCapacity_ = 0;
+    std::size_t at_ = 0;
+};
+
+TEST(ConsoleLines, ALongTypedLineComesWhole) {
+    struct Case {
+        const char* what;
+        std::size_t typed;
+        std::size_t largestAccepted;
+    };
+    const Case cases[] = {
+        {"a name of 16,000 letters", 16000, 1U << 20},
+        {"a console that refuses a large buffer", 8000, 8192},
+    };
+    for (const Case& c : cases) {
+        const std::u16string name(c.typed, u'x');
+        ConsoleHost host(name + u"\r\n", c.largestAccepted);
+        const std::u16string line = readConsoleLine(
+            [&host](char16_t* buffer, std::size_t capacity, std::size_t& count) {
+                return host.read(buffer, capacity, count);
+            });
+        EXPECT_EQ(line, name + u"\r\n") << c.what;
+        EXPECT_LT(host.firstCapacity() * sizeof(char16_t), 65536U / 2 + 1) << "within Windows XP's console buffer";
+    }
+}
+
+TEST(ConsoleLines, AReadInterruptedByCtrlCIsTriedAgainAndAFailedOneEndsTheLine) {
+    const ConsoleRead outcomes[] = {ConsoleRead::interrupted, ConsoleRead::read, ConsoleRead::failed};
+    std::size_t reads = 0;
+    const std::u16string line = readConsoleLine([&](char16_t* buffer, std::size_t, std::size_t& count) {
+        buffer[0] = u'a';
+        count = 1;
+        return outcomes[reads++];
+    });
+    EXPECT_EQ(line, u"a");
+    EXPECT_EQ(reads, 3U);
+}
+
+TEST(CommandLines, SplitAsTheCRuntimeSplitsThem) {
+    struct Case {
+        std::u16string line;
+        std::vector<std::u16string> arguments;
+    };
+    const Case cases[] = {
+        {u"goblins.exe", {}},
+        {u"goblins.exe   ", {}},
+        {u"goblins.exe /?", {u"/?"}},
+        {u"goblins \x0416\x043e\x0440\x0430", {u"\x0416\x043e\x0440\x0430"}},
+        {u"\"C:\\Program Files\\goblins.exe\" -h  --version", {u"-h", u"--version"}},
+        {u"goblins \"two words\"\tx", {u"two words", u"x"}},
+        {u"goblins a\"b c\"d", {u"ab cd"}},
+        {u"goblins \\\"a \\\\\"b c\"", {u"\"a", u"\\b c"}},
+        {u"goblins a\\\\b \\", {u"a\\\\b", u"\\"}},
+        {u"goblins \"say \"\"hi\"\"\"", {u"say \"hi\""}},
+        {u"goblins \"\"", {u""}},
+        {u"goblins \"open", {u"open"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(splitCommandLine(c.line), c.arguments) << "case " << &c - &cases[0];
+    }
+}
+
+TEST(SystemMessages, LoseTheirFullStopAndLineBreak) {
+    EXPECT_EQ(trimSystemMessage(u"The pipe is being closed.\r\n"), u"The pipe is being closed");
+    EXPECT_EQ(trimSystemMessage(u"Access denied. \r\n"), u"Access denied");
+    EXPECT_EQ(trimSystemMessage(u"Disk full"), u"Disk full");
+    EXPECT_EQ(trimSystemMessage(u"\r\n"), u"");
+}
+
 TEST(ConsoleLines, CtrlZEndsOneReadAndTheNextReadWaitsForMore) {
-    ConsoleLines console({u"\x1a\r\n", u"Hero\r\n", u"\x1a\r\n", u"7\r\n"});
+    ConsoleLineReads console({u"\x1a\r\n", u"Hero\r\n", u"\x1a\r\n", u"7\r\n"});
     std::string name = "old";
     readLineFrom(console.typed(), name);
     EXPECT_EQ(name, "");

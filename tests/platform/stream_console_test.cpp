@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <sstream>
 #include <utility>
 
@@ -83,6 +84,72 @@ TEST(StreamConsole, WhatWasWrittenIsPassedOnBeforeEachRead) {
         read(console);
         EXPECT_EQ(held.passedOn(), "Are you sure you wish to quit?\n") << what;
     }
+}
+
+// Latin-1, standing in for a console's code page: each byte is the code point of that value.
+std::string fromLatin1(std::string_view bytes) {
+    std::string text;
+    for (const char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value < 0x80) {
+            text += byte;
+        } else {
+            text += static_cast<char>(0xC0 | (value >> 6U));
+            text += static_cast<char>(0x80 | (value & 0x3FU));
+        }
+    }
+    return text;
+}
+
+std::string readWhole(const std::string& bytes, const PipedText::DecodeCodePage& decodeCodePage) {
+    std::istringstream source(bytes);
+    PipedText text(*source.rdbuf(), decodeCodePage);
+    return {std::istreambuf_iterator<char>(&text), std::istreambuf_iterator<char>()};
+}
+
+TEST(PipedText, SessionFilesAsEditorsSaveThem) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string text;
+        std::string withCodePage;
+    };
+    using namespace std::string_literals;
+    const Case cases[] = {
+        {"UTF-8", "Jos\xc3\xa9\nsqy", "Jos\xc3\xa9\nsqy", "Jos\xc3\xa9\nsqy"},
+        {"CR LF line ends", "Sword\r\nBlade\r\n3\r\n", "Sword\nBlade\n3\n", "Sword\nBlade\n3\n"},
+        {"CR alone, CR CR LF", "\r\ra\r\r\n\r", "\r\ra\r\n\r", "\r\ra\r\n\r"},
+        {"a UTF-8 byte-order mark", "\xef\xbb\xbfHero\r\n", "Hero\n", "Hero\n"},
+        {"a byte-order mark later on is kept", "a\xef\xbb\xbf", "a\xef\xbb\xbf", "a\xef\xbb\xbf"},
+        {"the start of a mark only", "\xef\xbbX\n", "\xef\xbbX\n", "\xc3\xaf\xc2\xbbX\n"},
+        {"UTF-16LE", "\xff\xfeJ\0\x16\x04\r\0\n\0s\0=\xd8\0\xde"s,
+         "J\xd0\x96\ns\xf0\x9f\x98\x80", "J\xd0\x96\ns\xf0\x9f\x98\x80"},
+        {"UTF-16LE ending in an odd byte", "\xff\xfe" "A\0B"s, "A\xef\xbf\xbd", "A\xef\xbf\xbd"},
+        {"an unpaired surrogate", "\xff\xfe\x3d\xd8\n\0"s, "\xef\xbf\xbd\n", "\xef\xbf\xbd\n"},
+        {"bytes of a code page", "Jos\xe9\r\nsqy", "Jos\xe9\nsqy", "Jos\xc3\xa9\nsqy"},
+        {"UTF-8 before a code page's byte in one line", "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6",
+         "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6", "\xc3\xa9\xc3\xa9 \xc3\xa9\nJ\xc3\xb6"},
+        {"a broken sequence at the end", "ab\xe2\x82", "ab\xe2\x82", "ab\xc3\xa2\xc2\x82"},
+        {"U+FFFD itself", "\xef\xbf\xbd", "\xef\xbf\xbd", "\xef\xbf\xbd"},
+        {"nothing", "", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readWhole(c.bytes, {}), c.text) << c.what;
+        EXPECT_EQ(readWhole(c.bytes, fromLatin1), c.withCodePage) << c.what << ", with a code page";
+    }
+}
+
+TEST(StreamConsole, ASessionSavedOnWindowsPlaysAsOneSavedHere) {
+    const std::string session = "\xef\xbb\xbfHero\nc" "ySword\nBlade\n3\n50\nyi";
+    std::string windows;
+    for (const char byte : session) {
+        windows += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+    }
+    const PipedResult unix = playPiped(session.substr(3));
+    const PipedResult saved = playPiped(windows);
+    EXPECT_NE(unix.output.find("\t1. Sword (Blade)\n"), std::string::npos) << unix.output;
+    EXPECT_EQ(saved.output, unix.output);
+    EXPECT_EQ(saved.status, unix.status);
 }
 
 TEST(StreamConsole, PipedSessionPlaysLikeTheKeyboard) {

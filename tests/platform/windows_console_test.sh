@@ -3,10 +3,11 @@
 # The Windows executable at a real console: wine inside tmux, keys typed and
 # pasted as a player would, in several code pages. Every wait is for text on
 # the screen (or for the game's exit), never for time to pass.
-# Usage: windows_console_test.sh WINE-RUNNER GOBLINS-EXE
+# Usage: windows_console_test.sh WINE-RUNNER GOBLINS-EXE KEYS-INJECTOR-EXE
 set -u
 runner=$1
 exe=$2
+injector=$3
 # The console passes text to tmux, and tmux to us, as UTF-8.
 export LC_ALL=C.UTF-8
 work=$(mktemp -d)
@@ -41,9 +42,11 @@ wait_for() {
 start() {
   tm kill-session -t game 2>/dev/null
   rm -f "$work/status"
-  # Under wine a Ctrl+C at a line prompt also reaches this shell, which lives on.
+  # Under wine a Ctrl+C at a line prompt also reaches this shell, which lives on;
+  # Ctrl+Z reaches the console only when the terminal does not take it as a stop.
   cat >"$work/launch" <<EOF
 trap : INT
+stty susp undef
 $1
 echo \$? >"$work/status.part" && mv "$work/status.part" "$work/status"
 exec sleep 600
@@ -94,6 +97,33 @@ message=$(printf 'Hero\nsqy' | "$runner" "$exe" 2>&1 >/dev/full)
 status=$?
 [ "$status" = 1 ] && [ "$(printf '%s' "$message" | tr -d '\r')" = "goblins: write error: No space left on device" ] ||
   { echo "FAIL: output to a full disk: status $status, message: $message"; exit 1; }
+# So does a reader that goes away (`| more` ended).
+{ printf 'Hero\n'; yes s | head -n 5000; } >"$work/many.txt"
+"$runner" "$exe" <"$work/many.txt" 2>"$work/error" | head -c 5 >/dev/null
+message=$(tr -d '\r' <"$work/error")
+[ "$message" = "goblins: write error: the output was closed" ] ||
+  { echo "FAIL: output to a closed pipe: $message"; exit 1; }
+
+# Session files as Notepad saves them: UTF-8 with a byte-order mark, and UTF-16 ("Unicode").
+for session in '\357\273\277Zo\303\253\r\nsqy' \
+  '\377\376Z\0o\0\353\0\r\0\n\0s\0q\0y\0'; do
+  sheet=$(printf "$session" | "$runner" "$exe" | tr -d '\r' | grep -A1 -x 'Zoë')
+  [ "$sheet" = "$(printf 'Zoë\n---')" ] || { echo "FAIL: session file $session: $sheet"; exit 1; }
+done
+
+# ---- The command line, as Windows programs have it --------------------------------
+for option in '/?' '-?'; do
+  help=$("$runner" "$exe" "$option" | tr -d '\r')
+  status=$?
+  [ "$status" = 0 ] && [ "$(printf '%s\n' "$help" | head -n 1)" = "Usage: goblins [OPTION]" ] ||
+    { echo "FAIL: goblins.exe $option: status $status"; echo "$help"; exit 1; }
+  case "$help" in
+    *"piped in:  type session.txt | goblins.exe"*"The rules are in README.txt"*) ;;
+    *) echo "FAIL: goblins.exe $option names no Windows things"; echo "$help"; exit 1 ;;
+  esac
+done
+message=$("$runner" "$exe" Жора 2>&1 | tr -d '\r' | head -n 1)
+[ "$message" = "goblins: unexpected argument 'Жора'" ] || { echo "FAIL: a wide argument: $message"; exit 1; }
 
 # ---- Names typed in several code pages, and a key of code 224 in each ---------------
 # Byte 224 of code pages 437, 850 and 866 is a letter, which once made the next key
@@ -120,6 +150,22 @@ done <<EOF
 850|Łukasz|6|Ó
 EOF
 
+# ---- Key events of other keyboard layouts, held keys, echo turned off by another program ----
+# Key events as a Russian layout makes them: the S key types ы, Q й and Y н; a
+# held S comes as one event that repeats three times.
+start "\"$runner\" \"$injector\" text=Hero enter key=53,44b key=53,73,3 key=51,439 key=59,43d -- \"$windows_exe\""
+[ "$(exit_status)" = 0 ] || fail "keys of a Russian layout: exit status"
+[ "$(screen | grep -cF " Con: 15")" = 8 ] || fail "keys of a Russian layout, or a held key: not four status sheets"
+# With Shift, the letter keys are capitals; the game takes both.
+start "\"$runner\" \"$injector\" text=Hero enter key=53,42b,1,S key=51,419,1,S key=59,41d,1,S -- \"$windows_exe\""
+[ "$(exit_status)" = 0 ] || fail "capitals of a Russian layout: exit status"
+start "\"$runner\" \"$injector\" echo-off -- \"$windows_exe\""
+wait_for "What's your name:"
+text Zed
+wait_for "What's your name: Zed"
+keys Enter q y
+[ "$(exit_status)" = 0 ] || fail "a console found with echo off: exit status"
+
 # ---- One game: keys with no command, a pasted dialogue, Ctrl+C and Ctrl+Z ------------
 start "\"$runner\" \"$exe\""
 wait_for "What's your name:" # the pane drops trailing spaces
@@ -137,6 +183,11 @@ tm set-buffer -b dialogue "$(printf 'cySword\rBlade\r3\r50\ry')"
 tm paste-buffer -b dialogue -t game
 keys i
 wait_for "1. Sword (Blade)"
+# Pasted with CR LF line ends, as text on the Windows clipboard has them.
+tm set-buffer -b dialogue "$(printf 'cySpear\r\nPole\r\n3\r\n50\r\ny')"
+tm paste-buffer -r -b dialogue -t game
+keys i
+wait_for "2. Spear (Pole)"
 
 # Ctrl+C during a fight's pause does nothing; a key typed then acts after the fight.
 keys a
@@ -164,14 +215,36 @@ menus=$(screen | grep -cF "Q) Quit")
 keys n
 wait_for "Q) Quit" $((menus + 1))
 
-# Ctrl+C at a line prompt ends the game, as Windows ends a program on Ctrl+C:
-# status 0xC000013A, of which wine passes on the low byte.
+# Ctrl+Z after some text: that text is the whole answer.
 keys c
 wait_for "Add item to inventory?:" 3
 keys y
 wait_for "Name:" 3
 text Bo
-wait_for "Name: Bo"
+keys C-z Enter
+wait_for "Type:" 3
+text b
+keys Enter
+wait_for "Level:" 3
+text 3
+keys C-z Enter
+wait_for "Value:" 3
+text 4
+keys Enter
+wait_for "Keep this item?:" 3
+screen | grep -qx "Bo (b)" || fail "Ctrl+Z after some text: the item"
+menus=$(screen | grep -cF "Q) Quit")
+keys n
+wait_for "Q) Quit" $((menus + 1))
+
+# Ctrl+C at a line prompt ends the game, as Windows ends a program on Ctrl+C:
+# status 0xC000013A, of which wine passes on the low byte.
+keys c
+wait_for "Add item to inventory?:" 4
+keys y
+wait_for "Name:" 4
+text Cy
+wait_for "Name: Cy"
 keys C-c
 [ "$(exit_status)" = 58 ] || fail "Ctrl+C at a line prompt: exit status $(cat "$work/status")"
 
@@ -181,6 +254,22 @@ start "cd '$work' && \"$runner\" cmd /c \"type session.txt | $windows_exe\""
 wait_for "Goodbye"
 [ "$(underline_of Жора)" = "----" ] || fail "the piped name's underline at the console"
 [ "$(exit_status)" = 0 ] || fail "type session.txt | goblins.exe: exit status"
+
+# ---- Session files in code pages, typed at the command prompt ----------------------------
+while IFS='|' read -r code_page bytes name; do
+  printf "$bytes"'\r\nsqy' >"$work/session.txt"
+  start "cd '$work' && \"$runner\" cmd /c \"chcp $code_page >NUL & type session.txt | $windows_exe\""
+  wait_for "Goodbye"
+  [ "$(underline_of "$name")" = "----" ] || fail "a session file in code page $code_page"
+done <<EOF
+1252|Jos\351|José
+866|\206\256\340\240|Жора
+EOF
+
+# ---- A name on the command line, quoted at the console ---------------------------------
+start "\"$runner\" \"$exe\" Жора"
+wait_for "goblins: unexpected argument 'Жора'"
+[ "$(exit_status)" = 2 ] || fail "goblins.exe Жора: exit status"
 
 # ---- NUL as standard input ends the game at once -------------------------------------
 start "\"$runner\" cmd /c \"$windows_exe < NUL\""
