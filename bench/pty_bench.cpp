@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Measures a program at a pseudo-terminal, with the tests' own harness:
 //   pty_bench keys PROGRAM PRESSES    -> median and 99th percentile, microseconds
-//   pty_bench pause PROGRAM PAUSES    -> mean error, spread and drift of the pause, milliseconds
+//   pty_bench pause PROGRAM PAUSES    -> count, mean error, spread and drift of the pause, milliseconds
 //   pty_bench idle PROGRAM            -> CPU ticks used in 5 s of waiting for a key
 //   pty_bench ended PROGRAM           -> milliseconds from the end of piped input to exit
 //   pty_bench drain PROGRAM           -> runs PROGRAM with its output on a terminal
@@ -100,7 +100,7 @@ struct PauseErrors {
     }
 };
 
-// Times from each brief status to the exchange after it, over whole fights.
+// Times from each brief status to the exchange after it, over fights, until PAUSES are timed.
 int pause(const char* program, int pauses) {
     PseudoTerminal terminal(program);
     start(terminal);
@@ -135,6 +135,9 @@ int pause(const char* program, int pauses) {
             }
             measured.errors.push_back(std::chrono::duration<double, std::milli>(Clock::now() - statusAt).count() -
                                       1000.0);
+            if (static_cast<int>(measured.errors.size()) == pauses) {
+                break; // exactly the count asked for, even in the middle of a fight
+            }
         }
         terminal.readFor(100ms);
     }

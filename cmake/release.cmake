@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # What a release installs besides the program (manual page, documents, desktop entry,
-# icons), and the source tarball.
+# software-centre metadata, icons), and the source tarball.
 include(GNUInstallDirs)
 
 if(NOT WIN32)
@@ -23,6 +23,7 @@ if(NOT WIN32)
   install(FILES ${PROJECT_BINARY_DIR}/goblins.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
   install(FILES README.md debian/copyright ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(FILES packaging/goblins.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES packaging/org.example.goblins.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
   # The icon: the drawing itself, and bitmaps rendered from it for menus that want them.
   set(goblins_icon ${PROJECT_SOURCE_DIR}/packaging/icons/goblins.svg)
