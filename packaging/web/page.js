@@ -9,6 +9,9 @@ class TypedBytes {
   constructor() {
     this.bytes = [];
     this.waiter = null;
+    this.waitingForever = false;
+    // Called when the game next waits for ever with nothing typed (for tests).
+    this.idleListeners = [];
   }
 
   add(bytes) {
@@ -23,11 +26,16 @@ class TypedBytes {
     if (this.bytes.length > 0 || timeoutMs === 0) {
       return Promise.resolve(this.bytes.splice(0, capacity));
     }
+    if (timeoutMs < 0) {
+      this.waitingForever = true;
+      this.idleListeners.splice(0).forEach((listener) => listener());
+    }
     return new Promise((resolve) => {
       const timer = timeoutMs < 0 ? null : setTimeout(() => this.wake(), timeoutMs);
       this.waiter = () => {
         clearTimeout(timer);
         this.waiter = null;
+        this.waitingForever = false;
         resolve(this.bytes.splice(0, capacity));
       };
     });
@@ -37,6 +45,13 @@ class TypedBytes {
     if (this.waiter) {
       this.waiter();
     }
+  }
+
+  whenIdle() {
+    if (this.waitingForever) {
+      return Promise.resolve();
+    }
+    return new Promise((resolve) => this.idleListeners.push(resolve));
   }
 }
 
@@ -106,13 +121,13 @@ function startGame() {
     terminal: {
       write: (bytes) => term.write(bytes),
       cols: () => term.cols,
+      close: () => showEnded(),
     },
     preRun: [() => {
       state = 'running';
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
-    onExit: () => showEnded(),
     onAbort: (what) => showFailure(what),
   }).catch(showFailure);
   term.focus();
@@ -127,6 +142,8 @@ document.getElementById('reload').addEventListener('click', () => location.reloa
 window.goblins = {
   term,
   state: () => state,
+  // Resolves once the game waits for a key or a line with nothing left to read.
+  whenIdle: () => typed.whenIdle().then(() => new Promise((resolve) => term.write('', resolve))),
   lines() {
     const buffer = term.buffer.active;
     const lines = [];

@@ -6,14 +6,12 @@ set(goblins_web_dir ${CMAKE_CURRENT_LIST_DIR})
 set(goblins_site ${PROJECT_BINARY_DIR}/site)
 
 # Every wait yields to the browser: the key and line reads await the page's
-# typed bytes, the pause a timer. A fresh instance per game (MODULARIZE); the
-# runtime exits with main, so that the page hears the end of a game.
+# typed bytes, the pause a timer. A fresh instance per game (MODULARIZE).
 target_link_options(goblins PRIVATE
   -sASYNCIFY
   -sMODULARIZE=1
   -sEXPORT_NAME=createGoblins
   -sENVIRONMENT=web
-  -sEXIT_RUNTIME=1
   -sALLOW_MEMORY_GROWTH=1
   -sFILESYSTEM=0)
 set_target_properties(goblins PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${goblins_site})

@@ -15,7 +15,7 @@
 
 // ---- The page's side -------------------------------------------------------------
 // The page hands the module `typed` (a queue of typed bytes with an awaitable take)
-// and `terminal` (write, cols) when it creates it.
+// and `terminal` (write, cols, close) when it creates it.
 
 // Up to `capacity` typed bytes into `buffer`, waiting at most `timeoutMs` (-1: for
 // ever) for the first; 0 when the wait ran out, -1 when the input has ended.
@@ -31,6 +31,11 @@ EM_ASYNC_JS(int, goblinsTakeTyped, (unsigned char* buffer, int capacity, int tim
 // A copy: the terminal parses later, when the heap may hold something else.
 EM_JS(void, goblinsWriteTerminal, (const char* text, int length), {
     Module['terminal'].write(HEAPU8.slice(text, text + length));
+});
+
+// The game is done with the terminal: its farewell is written.
+EM_JS(void, goblinsCloseTerminal, (), {
+    Module['terminal'].close();
 });
 
 EM_JS(int, goblinsTerminalColumns, (), {
@@ -73,7 +78,10 @@ public:
 class PageConsole final : public KeyModeConsole {
 public:
     PageConsole() : KeyModeConsole(terminal_, EditingKeys{}) {}
-    ~PageConsole() override { flush(); }
+    ~PageConsole() override {
+        flush();
+        goblinsCloseTerminal();
+    }
 
     PageConsole(const PageConsole&) = delete;
     PageConsole& operator=(const PageConsole&) = delete;
