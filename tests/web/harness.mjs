@@ -68,33 +68,42 @@ export class Game {
 
   // Waits until `text` is on the screen `count` times, checked after each write the terminal parses.
   async waitForText(text, count = 1) {
+    await this.waitForAny([text], count);
+  }
+
+  // Waits until one of `texts` is on the screen `count` times; returns the one that is.
+  async waitForAny(texts, count = 1) {
     const seen = this.page.evaluate(
       (wanted, times) =>
         new Promise((resolve) => {
-          const shown = () => window.goblins.lines().join('\n').split(wanted).length - 1 >= times;
-          if (shown()) {
-            resolve();
+          const shown = () => {
+            const screen = window.goblins.lines().join('\n');
+            return wanted.find((text) => screen.split(text).length - 1 >= times);
+          };
+          if (shown() !== undefined) {
+            resolve(shown());
             return;
           }
           const listener = window.goblins.term.onWriteParsed(() => {
-            if (shown()) {
+            if (shown() !== undefined) {
               listener.dispose();
-              resolve();
+              resolve(shown());
             }
           });
         }),
-      text,
+      texts,
       count,
     );
     let timer;
     const timeout = new Promise((resolve) => {
-      timer = setTimeout(() => resolve('timeout'), waitMs);
+      timer = setTimeout(() => resolve(null), waitMs);
     });
-    const outcome = await Promise.race([seen, timeout]);
+    const found = await Promise.race([seen, timeout]);
     clearTimeout(timer);
-    if (outcome === 'timeout') {
-      throw new Error(`${JSON.stringify(text)} x${count} never showed; the screen:\n${await this.text()}`);
+    if (found === null) {
+      throw new Error(`${JSON.stringify(texts)} x${count} never showed; the screen:\n${await this.text()}`);
     }
+    return found;
   }
 
   // Waits until the game waits for input with nothing left to read, and its output is drawn.
@@ -164,7 +173,7 @@ export function nativeTranscript(name, steps) {
   if (!native) {
     return screenLines(readFileSync(fixture, 'utf8'));
   }
-  const run = spawnSync('python3', [join(here, 'native_transcript.py'), native], {
+  const run = spawnSync(process.env.GOBLINS_PYTHON || 'python3', [join(here, 'native_transcript.py'), native], {
     input: JSON.stringify(steps),
     encoding: 'utf8',
     timeout: 60000,
