@@ -61,7 +61,7 @@ const failedNotice = document.getElementById('failed');
 
 const term = new Terminal({
   convertEol: true, // "\n" starts a fresh line, as a terminal's output processing does
-  cursorBlink: true,
+  cursorBlink: false,
   scrollback: 10000,
   fontFamily: 'monospace',
   fontSize: 16,
