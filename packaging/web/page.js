@@ -133,7 +133,12 @@ function startGame() {
   term.focus();
 }
 
-window.addEventListener('error', (event) => showFailure(event.error || event.message));
+// Errors without an error object are the browser's notices (a ResizeObserver loop), not the game's.
+window.addEventListener('error', (event) => {
+  if (event.error) {
+    showFailure(event.error);
+  }
+});
 window.addEventListener('unhandledrejection', (event) => showFailure(event.reason));
 document.getElementById('again').addEventListener('click', () => startGame());
 document.getElementById('reload').addEventListener('click', () => location.reload());

@@ -83,6 +83,20 @@ test('after Q, Y the farewell stays and Enter or the button starts a fresh game'
   assert.deepEqual(game.errors, []);
 });
 
+test('a game that stops with an error says so in the page', async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  // A script of the page's own, as the game's runtime is: the browser reports its failures as the page's.
+  await game.page.addScriptTag({
+    content: "window.goblins.term.write = () => { throw new Error('the terminal broke'); };",
+  });
+  await game.type('H');
+  await game.page.waitForSelector('#failed', { visible: true });
+  const message = await game.page.$eval('#failure-text', (text) => text.textContent);
+  assert.equal(message, 'The game stopped with an error: the terminal broke. Reload the page to start again.');
+  assert.equal(await game.page.evaluate(() => window.goblins.state()), 'failed');
+});
+
 test('a game that cannot load says so in the page', async () => {
   const game = await browser.open({
     async beforeLoad(page) {

@@ -94,3 +94,27 @@ test('Ctrl+C, Ctrl+Z, Esc and the cursor keys at the menu do nothing', async () 
   assert.deepEqual(await game.lines(), [...before, '', ...menu]);
   assert.equal(await game.page.evaluate(() => window.goblins.state()), 'running');
 });
+
+test('the terminal fills the window, follows its size and keeps the keys', async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  const size = () =>
+    game.page.evaluate(() => {
+      const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+      return { cols: window.goblins.term.cols, rows: window.goblins.term.rows, width: screen.width, height: screen.height,
+        windowWidth: window.innerWidth, windowHeight: window.innerHeight };
+    });
+  const wide = await size();
+  await game.page.setViewport({ width: 640, height: 400 });
+  await game.page.waitForFunction((cols) => window.goblins.term.cols < cols, {}, wide.cols);
+  const narrow = await size();
+  for (const shown of [wide, narrow]) {
+    assert.ok(shown.width <= shown.windowWidth && shown.width > shown.windowWidth * 0.8, JSON.stringify(shown));
+    assert.ok(shown.height <= shown.windowHeight && shown.height > shown.windowHeight * 0.6, JSON.stringify(shown));
+  }
+  assert.ok(narrow.rows < wide.rows);
+  // A click beside the terminal (the footer's left end) leaves the keys with it.
+  await game.page.mouse.click(5, narrow.windowHeight - 3);
+  await game.type('Hero\r');
+  await game.waitForText('Q) Quit');
+});
