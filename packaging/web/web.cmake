@@ -6,9 +6,12 @@ set(goblins_web_dir ${CMAKE_CURRENT_LIST_DIR})
 set(goblins_site ${PROJECT_BINARY_DIR}/site)
 
 # Every wait yields to the browser: the key and line reads await the page's
-# typed bytes, the pause a timer. A fresh instance per game (MODULARIZE).
+# typed bytes, the pause a timer. A fresh instance per game (MODULARIZE). A wait
+# saves the call stack below it (a line read in the item dialogue waits under the
+# typed-input stream, the line editor and the console): more room than 4 KiB.
 target_link_options(goblins PRIVATE
   -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
   -sMODULARIZE=1
   -sEXPORT_NAME=createGoblins
   -sENVIRONMENT=web
