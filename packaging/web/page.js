@@ -110,6 +110,23 @@ function showEnded() {
   term.focus();
 }
 
+// The game's WebAssembly, fetched and compiled once: a new game starts from it even offline.
+let compiledGame = null;
+
+async function compileGame() {
+  if (!compiledGame) {
+    const response = await fetch('goblins.wasm');
+    if (!response.ok) {
+      throw new Error(`goblins.wasm could not be loaded (${response.status} ${response.statusText})`);
+    }
+    const type = response.headers.get('Content-Type') || '';
+    compiledGame = type.startsWith('application/wasm')
+      ? await WebAssembly.compileStreaming(response)
+      : await WebAssembly.compile(await response.arrayBuffer());
+  }
+  return compiledGame;
+}
+
 function startGame() {
   state = 'loading';
   endedNotice.hidden = true;
@@ -126,6 +143,12 @@ function startGame() {
     preRun: [() => {
       state = 'running';
     }],
+    instantiateWasm(imports, receive) {
+      compileGame()
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch(showFailure);
+      return {};
+    },
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
     onAbort: (what) => showFailure(what),

@@ -39,11 +39,13 @@ export async function launch() {
       await page.setViewport({ width: 1280, height: 900 });
       const errors = [];
       page.on('pageerror', (error) => errors.push(error));
+      const requests = [];
+      page.on('request', (request) => requests.push(request.url()));
       if (options.beforeLoad) {
         await options.beforeLoad(page);
       }
       await page.goto(server.url);
-      return new Game(page, errors);
+      return new Game(page, errors, requests);
     },
     async close() {
       await browser.close();
@@ -53,9 +55,10 @@ export async function launch() {
 }
 
 export class Game {
-  constructor(page, errors) {
+  constructor(page, errors, requests) {
     this.page = page;
     this.errors = errors;
+    this.requests = requests;
   }
 
   async lines() {

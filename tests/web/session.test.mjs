@@ -60,8 +60,10 @@ test('an item dialogue pasted at the key prompt acts as typed, in order', async 
   assert.deepEqual(await game.lines(), nativeTranscript('pasted', pastedSteps));
 });
 
-test('after Q, Y the farewell stays and Enter or the button starts a fresh game', async () => {
+test('after Q, Y the farewell stays and Enter or the button starts a fresh game, offline too', async () => {
   const game = await browser.open();
+  await game.waitForText('name:');
+  await game.page.setOfflineMode(true);
   for (const restart of ['Enter', 'button']) {
     await game.waitForText('name:');
     await game.type('Hero\r');
@@ -80,7 +82,11 @@ test('after Q, Y the farewell stays and Enter or the button starts a fresh game'
     assert.deepEqual(await game.lines(), ["What's your name:"]);
     assert.ok(await game.page.$eval('#ended', (notice) => notice.hidden));
   }
+  await game.type('Hero\r');
+  await game.waitForText('Q) Quit');
   assert.deepEqual(game.errors, []);
+  // Everything the page asked for came from the site.
+  assert.deepEqual(game.requests.filter((url) => !url.startsWith(browser.url)), []);
 });
 
 test('a game that stops with an error says so in the page', async () => {
