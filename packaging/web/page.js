@@ -55,6 +55,21 @@ class TypedBytes {
   }
 }
 
+// The game's WebAssembly, fetched and compiled once, while the terminal is set up: a new
+// game starts from it even offline.
+async function fetchAndCompile() {
+  const response = await fetch('goblins.wasm');
+  if (!response.ok) {
+    throw new Error(`goblins.wasm could not be loaded (${response.status} ${response.statusText})`);
+  }
+  const type = response.headers.get('Content-Type') || '';
+  return type.startsWith('application/wasm')
+    ? WebAssembly.compileStreaming(response)
+    : WebAssembly.compile(await response.arrayBuffer());
+}
+const compiledGame = fetchAndCompile();
+compiledGame.catch(() => {}); // reported when a game starts from it
+
 const terminalElement = document.getElementById('terminal');
 const endedNotice = document.getElementById('ended');
 const failedNotice = document.getElementById('failed');
@@ -110,23 +125,6 @@ function showEnded() {
   term.focus();
 }
 
-// The game's WebAssembly, fetched and compiled once: a new game starts from it even offline.
-let compiledGame = null;
-
-async function compileGame() {
-  if (!compiledGame) {
-    const response = await fetch('goblins.wasm');
-    if (!response.ok) {
-      throw new Error(`goblins.wasm could not be loaded (${response.status} ${response.statusText})`);
-    }
-    const type = response.headers.get('Content-Type') || '';
-    compiledGame = type.startsWith('application/wasm')
-      ? await WebAssembly.compileStreaming(response)
-      : await WebAssembly.compile(await response.arrayBuffer());
-  }
-  return compiledGame;
-}
-
 function startGame() {
   state = 'loading';
   endedNotice.hidden = true;
@@ -144,7 +142,7 @@ function startGame() {
       state = 'running';
     }],
     instantiateWasm(imports, receive) {
-      compileGame()
+      compiledGame
         .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
         .catch(showFailure);
       return {};
