@@ -15,13 +15,15 @@
 
 // ---- The page's side -------------------------------------------------------------
 // The page hands the module `typed` (a queue of typed bytes with an awaitable take)
-// and `terminal` (write, cols, close) when it creates it.
+// and `terminal` (write, cols, close) when it creates it. JavaScript, which the C++
+// formatter would mangle.
+// clang-format off
 
 // Up to `capacity` typed bytes into `buffer`, waiting at most `timeoutMs` (-1: for
 // ever) for the first; 0 when the wait ran out, -1 when the input has ended.
 EM_ASYNC_JS(int, goblinsTakeTyped, (unsigned char* buffer, int capacity, int timeoutMs), {
     const bytes = await Module['typed'].take(capacity, timeoutMs);
-    if (bytes === null) {
+    if (!bytes) {
         return -1;
     }
     HEAPU8.set(bytes, buffer);
@@ -41,6 +43,7 @@ EM_JS(void, goblinsCloseTerminal, (), {
 EM_JS(int, goblinsTerminalColumns, (), {
     return Module['terminal'].cols() | 0;
 });
+// clang-format on
 
 namespace goblins {
 
@@ -93,7 +96,9 @@ private:
 // The browser runs the page while the game waits on its timer.
 class TimerPause final : public Pause {
 public:
-    void sleepFor(std::int32_t milliseconds) override { emscripten_sleep(static_cast<unsigned int>(milliseconds)); }
+    void sleepFor(std::int32_t milliseconds) override {
+        emscripten_sleep(static_cast<unsigned int>(milliseconds));
+    }
 };
 
 } // namespace
