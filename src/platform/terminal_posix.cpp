@@ -342,18 +342,6 @@ std::unique_ptr<Pause> openPause() {
     return std::make_unique<SleepingPause>();
 }
 
-CommandLineConventions commandLineConventions() {
-    return {};
-}
-
-std::vector<std::string> commandLineArguments(int argc, char** argv) {
-    return {argc > 0 ? argv + 1 : argv, argv + argc};
-}
-
-int putStandardText(const std::string& text, std::FILE* stream) {
-    return std::fputs(text.c_str(), stream);
-}
-
 std::unique_ptr<Console> openConsole() {
     // Our own buffers: each command's output leaves in one write at the next read.
     std::ios::sync_with_stdio(false);

@@ -1,0 +1,80 @@
+# SPDX-License-Identifier: MIT
+# The web page, built into site/ in the build folder: everything a static host serves
+# (the page, the game's .js and .wasm, xterm.js, the icon, the licences), and
+# goblins-<version>-web.zip of it.
+set(goblins_web_dir ${CMAKE_CURRENT_LIST_DIR})
+set(goblins_site ${PROJECT_BINARY_DIR}/site)
+
+# Every wait yields to the browser: the key and line reads await the page's
+# typed bytes, the pause a timer. A fresh instance per game (MODULARIZE). A wait
+# saves the call stack below it (a line read in the item dialogue waits under the
+# typed-input stream, the line editor and the console): more room than 4 KiB.
+target_link_options(goblins PRIVATE
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  -sMODULARIZE=1
+  -sEXPORT_NAME=createGoblins
+  -sENVIRONMENT=web
+  -sALLOW_MEMORY_GROWTH=1
+  -sFILESYSTEM=0)
+set_target_properties(goblins PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${goblins_site})
+
+# xterm.js from the lockfile's npm packages (npm ci at the source's top).
+set(GOBLINS_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH "Where npm ci installed the page's packages")
+set(goblins_xterm ${GOBLINS_NODE_MODULES}/@xterm/xterm)
+set(goblins_fit ${GOBLINS_NODE_MODULES}/@xterm/addon-fit)
+if(NOT EXISTS ${goblins_xterm}/lib/xterm.js OR NOT EXISTS ${goblins_fit}/lib/addon-fit.js)
+  message(FATAL_ERROR "xterm.js is missing from ${GOBLINS_NODE_MODULES}: run `npm ci` in ${PROJECT_SOURCE_DIR}")
+endif()
+
+# The runtime linked into the program: Emscripten's JavaScript runtime, libc++,
+# libc++abi and musl. Debian keeps their licence texts in the package's copyright.
+set(GOBLINS_EMSCRIPTEN_COPYRIGHT /usr/share/doc/emscripten/copyright CACHE FILEPATH
+  "Emscripten's licences, libc++'s and musl's included")
+set(goblins_musl_copyright ${EMSCRIPTEN_ROOT_PATH}/system/lib/libc/musl/COPYRIGHT)
+foreach(notice ${GOBLINS_EMSCRIPTEN_COPYRIGHT} ${goblins_musl_copyright})
+  if(NOT EXISTS ${notice})
+    message(FATAL_ERROR "The runtime's licence file ${notice} is missing")
+  endif()
+endforeach()
+
+# Site file, source file.
+set(goblins_site_files
+  index.html ${goblins_web_dir}/index.html
+  page.js ${goblins_web_dir}/page.js
+  page.css ${goblins_web_dir}/page.css
+  goblins.svg ${PROJECT_SOURCE_DIR}/packaging/icons/goblins.svg
+  xterm/xterm.js ${goblins_xterm}/lib/xterm.js
+  xterm/xterm.css ${goblins_xterm}/css/xterm.css
+  xterm/addon-fit.js ${goblins_fit}/lib/addon-fit.js
+  licenses/README.txt ${goblins_web_dir}/licenses.txt
+  licenses/goblins-LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE
+  licenses/xterm-LICENSE.txt ${goblins_xterm}/LICENSE
+  licenses/emscripten-copyright.txt ${GOBLINS_EMSCRIPTEN_COPYRIGHT}
+  licenses/musl-COPYRIGHT.txt ${goblins_musl_copyright})
+set(goblins_site_outputs "")
+while(goblins_site_files)
+  list(POP_FRONT goblins_site_files site_file source_file)
+  add_custom_command(OUTPUT ${goblins_site}/${site_file}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source_file} ${goblins_site}/${site_file}
+    DEPENDS ${source_file})
+  list(APPEND goblins_site_outputs ${goblins_site}/${site_file})
+endwhile()
+
+# The zip holds one folder, goblins-<version>-web/, with the site in it.
+set(goblins_web_name goblins-${PROJECT_VERSION}-web)
+set(goblins_web_zip ${PROJECT_BINARY_DIR}/${goblins_web_name}.zip)
+set(goblins_zip_stage ${PROJECT_BINARY_DIR}/web-zip)
+add_custom_command(OUTPUT ${goblins_web_zip}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${goblins_zip_stage}
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${goblins_site} ${goblins_zip_stage}/${goblins_web_name}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${goblins_zip_stage}
+          ${CMAKE_COMMAND} -E tar cf ${goblins_web_zip} --format=zip ${goblins_web_name}
+  DEPENDS ${goblins_site_outputs} goblins
+  COMMENT "Making ${goblins_web_name}.zip of the site"
+  VERBATIM)
+add_custom_target(goblins_site ALL DEPENDS ${goblins_site_outputs} ${goblins_web_zip})
+
+if(BUILD_TESTING)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/web ${PROJECT_BINARY_DIR}/tests/web)
+endif()

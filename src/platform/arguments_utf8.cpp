@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// The command line where the C runtime already hands it over in UTF-8: POSIX
+// systems and the web page.
+#include "platform/platform.hpp"
+
+namespace goblins {
+
+CommandLineConventions commandLineConventions() {
+    return {};
+}
+
+std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    return {argc > 0 ? argv + 1 : argv, argv + argc};
+}
+
+int putStandardText(const std::string& text, std::FILE* stream) {
+    return std::fputs(text.c_str(), stream);
+}
+
+} // namespace goblins

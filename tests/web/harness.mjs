@@ -1,0 +1,191 @@
+// SPDX-License-Identifier: MIT
+// The browser tests' harness: site/ served on 127.0.0.1, the page in headless Chromium,
+// keys typed as a player types them, the screen read from xterm.js's buffer, and the
+// native game's transcript of the same keys to compare with.
+import { spawnSync } from 'node:child_process';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+import { serveFolder } from './static_server.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const site = process.env.GOBLINS_SITE;
+const chromium = process.env.GOBLINS_CHROMIUM || '/usr/bin/chromium';
+const native = process.env.GOBLINS_NATIVE || '';
+const waitMs = 30000;
+
+if (!site) {
+  throw new Error('GOBLINS_SITE names the built site/ folder');
+}
+
+// The status sheet underlines a name with one dash per character.
+export function underline(name) {
+  return '-'.repeat([...name].length);
+}
+
+export async function launch() {
+  const server = await serveFolder(site);
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--no-default-browser-check'],
+  });
+  return {
+    url: server.url,
+    browser,
+    async open(options = {}) {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1280, height: 900 });
+      const errors = [];
+      page.on('pageerror', (error) => errors.push(error));
+      const requests = [];
+      page.on('request', (request) => requests.push(request.url()));
+      if (options.beforeLoad) {
+        await options.beforeLoad(page);
+      }
+      await page.goto(server.url);
+      return new Game(page, errors, requests);
+    },
+    async close() {
+      await browser.close();
+      await server.close();
+    },
+  };
+}
+
+export class Game {
+  constructor(page, errors, requests) {
+    this.page = page;
+    this.errors = errors;
+    this.requests = requests;
+  }
+
+  async lines() {
+    return this.page.evaluate(() => window.goblins.lines());
+  }
+
+  async text() {
+    return (await this.lines()).join('\n');
+  }
+
+  // Waits until `text` is on the screen `count` times, checked after each write the terminal parses.
+  async waitForText(text, count = 1) {
+    await this.waitForAny([text], count);
+  }
+
+  // Waits until one of `texts` is on the screen `count` times; returns the one that is.
+  async waitForAny(texts, count = 1) {
+    const seen = this.page.evaluate(
+      (wanted, times) =>
+        new Promise((resolve) => {
+          const shown = () => {
+            const screen = window.goblins.lines().join('\n');
+            return wanted.find((text) => screen.split(text).length - 1 >= times);
+          };
+          if (shown() !== undefined) {
+            resolve(shown());
+            return;
+          }
+          const listener = window.goblins.term.onWriteParsed(() => {
+            if (shown() !== undefined) {
+              listener.dispose();
+              resolve(shown());
+            }
+          });
+        }),
+      texts,
+      count,
+    );
+    let timer;
+    const timeout = new Promise((resolve) => {
+      timer = setTimeout(() => resolve(null), waitMs);
+    });
+    const found = await Promise.race([seen, timeout]);
+    clearTimeout(timer);
+    if (found === null) {
+      throw new Error(`${JSON.stringify(texts)} x${count} never showed; the screen:\n${await this.text()}`);
+    }
+    return found;
+  }
+
+  // Waits until the game waits for input with nothing left to read, and its output is drawn.
+  async idle() {
+    await this.page.evaluate(() => window.goblins.whenIdle());
+  }
+
+  // Types text key by key; "\r" is Enter.
+  async type(text) {
+    await this.page.keyboard.type(text);
+  }
+
+  async press(key, modifier) {
+    if (modifier) {
+      await this.page.keyboard.down(modifier);
+    }
+    await this.page.keyboard.press(key);
+    if (modifier) {
+      await this.page.keyboard.up(modifier);
+    }
+  }
+
+  // A paste, as the terminal takes one: a single burst of its bytes.
+  async paste(text) {
+    await this.page.evaluate((data) => window.goblins.term.paste(data), text);
+  }
+
+  async cursorColumn() {
+    return this.page.evaluate(() => window.goblins.term.buffer.active.cursorX);
+  }
+
+  // Plays the steps, [text to wait for, keys to type], as the native transcript does.
+  async play(steps) {
+    const seen = new Map();
+    for (const [waitFor, keys] of steps) {
+      if (waitFor !== '') {
+        const count = (seen.get(waitFor) || 0) + 1;
+        seen.set(waitFor, count);
+        await this.waitForText(waitFor, count);
+      }
+      await this.type(keys);
+    }
+  }
+}
+
+function expandTabs(line) {
+  let out = '';
+  for (const character of line) {
+    out += character === '\t' ? ' '.repeat(8 - ([...out].length % 8)) : character;
+  }
+  return out;
+}
+
+// A terminal's raw output as its screen's lines: line ends, tab stops, blanks at the ends cut.
+export function screenLines(raw) {
+  const lines = raw.replace(/\r\n/g, '\n').split('\n').map((line) => expandTabs(line).replace(/ +$/, ''));
+  while (lines.length > 0 && lines[lines.length - 1] === '') {
+    lines.pop();
+  }
+  return lines;
+}
+
+// What the native game shows for the steps, played to its end in a pseudo-terminal; without
+// a native build, the transcript it wrote last time (GOBLINS_UPDATE_FIXTURES=1 rewrites it).
+export function nativeTranscript(name, steps) {
+  const fixture = join(here, 'expected', `${name}.txt`);
+  if (!native) {
+    return screenLines(readFileSync(fixture, 'utf8'));
+  }
+  const run = spawnSync(process.env.GOBLINS_PYTHON || 'python3', [join(here, 'native_transcript.py'), native], {
+    input: JSON.stringify(steps),
+    encoding: 'utf8',
+    timeout: 60000,
+  });
+  if (run.status !== 0) {
+    throw new Error(`the native game's transcript failed: ${run.stderr}`);
+  }
+  if (process.env.GOBLINS_UPDATE_FIXTURES === '1') {
+    writeFileSync(fixture, run.stdout.replace(/\r\n/g, '\n'));
+  }
+  return screenLines(run.stdout);
+}
