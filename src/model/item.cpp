@@ -3,6 +3,7 @@
 #include "model/item.hpp"
 
 #include "platform/seams.hpp"
+#include "platform/text.hpp"
 
 #include <utility>
 
@@ -13,9 +14,9 @@ Item::Item(std::string itemName, std::string itemType, std::int32_t itemLevel, s
 }
 
 void printItem(Console& out, const Item& item) {
-    out.write(item.name);
+    out.write(shownText(item.name));
     out.write(" (");
-    out.write(item.type);
+    out.write(shownText(item.type));
     out.write(")");
 }
 

@@ -14,10 +14,10 @@ namespace goblins {
 void showInventory(const Character& player, Console& out) {
     const std::string name = player.getName();
     out.write("\n");
-    out.write("\tInventory of player: " + name + "\n");
+    out.write("\tInventory of player: " + shownText(name) + "\n");
     // The underline spans the heading's text and then the name.
     out.write("\t---------------------");
-    printDashes(out, countCharacters(name));
+    printDashes(out, displayWidth(name));
     out.write("\n");
     if (player.itemCount() == 0) {
         out.write("\tYour inventory is empty\n");
