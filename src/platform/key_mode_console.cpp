@@ -3,14 +3,14 @@
 #include "platform/key_mode_console.hpp"
 
 #include "platform/keys.hpp"
-#include "platform/text.hpp"
 
 namespace goblins {
 
 KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
     : terminal_(terminal),
       editor_(keys, {[this](std::chrono::milliseconds wait) { return takeByte(wait); },
-                     [this](std::string_view text) { echo(text); }, [this](LineSignal signal) { raise(signal); }}),
+                     [this](std::string_view text) { echo(text); }, [this](LineSignal signal) { raise(signal); },
+                     [this] { return terminal_.columns(); }}),
       typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {}
 
 Key KeyModeConsole::readKey() {
@@ -56,7 +56,7 @@ void KeyModeConsole::flush() {
 std::optional<std::string> KeyModeConsole::readTypedLine() {
     prompt_ = lineSoFar_;
     readingLine_ = true;
-    auto line = editor_.readLine(countCharacters(prompt_));
+    auto line = editor_.readLine(prompt_);
     skipLineFeed_ = editor_.lastEnd() == LineEnd::carriageReturn;
     if (line && line->back() == '\n') {
         lineSoFar_.clear();
@@ -75,7 +75,7 @@ void KeyModeConsole::raise(LineSignal signal) {
 // After a stop and `fg`, the prompt and what was typed so far are shown again.
 void KeyModeConsole::showLineAgainIfContinued(std::uint32_t continuedBefore) {
     if (readingLine_ && terminal_.continuations() != continuedBefore) {
-        echo("\r" + prompt_ + editor_.echoOfText());
+        editor_.redraw("\r");
     }
 }
 
