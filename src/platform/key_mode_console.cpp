@@ -27,6 +27,7 @@ void KeyModeConsole::write(std::string_view text) {
         flush();
     }
     pendingOutput_ += text;
+    wroteSinceLine_ = true;
     const auto lineEnd = text.rfind('\n');
     if (lineEnd == std::string_view::npos) {
         lineSoFar_ += text;
@@ -54,13 +55,21 @@ void KeyModeConsole::flush() {
 }
 
 std::optional<std::string> KeyModeConsole::readTypedLine() {
-    prompt_ = lineSoFar_;
+    // After Ctrl+D ended a line in mid-text, the next read goes on from it.
+    const bool continues = endedMidLine_ && !wroteSinceLine_;
+    if (!continues) {
+        prompt_ = lineSoFar_;
+    }
     readingLine_ = true;
-    auto line = editor_.readLine(prompt_);
+    auto line = continues ? editor_.continueLine() : editor_.readLine(prompt_);
     skipLineFeed_ = editor_.lastEnd() == LineEnd::carriageReturn;
-    if (line && line->back() == '\n') {
+    endedMidLine_ = line && line->back() != '\n';
+    if (endedMidLine_) {
+        lineSoFar_ = prompt_ + editor_.echoOfText();
+    } else if (line) {
         lineSoFar_.clear();
     }
+    wroteSinceLine_ = false;
     readingLine_ = false;
     return line;
 }

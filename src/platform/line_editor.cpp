@@ -62,6 +62,18 @@ std::optional<std::string> LineEditor::readLine(std::string_view prompt) {
     quoteNext_ = false;
     prompt_ = prompt;
     startLayout();
+    keptCharacters_ = 0;
+    keptBytes_ = 0;
+    return readRest();
+}
+
+std::optional<std::string> LineEditor::continueLine() {
+    keptCharacters_ = characters_.size();
+    keptBytes_ = text_.size();
+    return readRest();
+}
+
+std::optional<std::string> LineEditor::readRest() {
     for (;;) {
         const auto byte = hooks_.next(waitForInput);
         if (!byte) {
@@ -75,14 +87,22 @@ std::optional<std::string> LineEditor::readLine(std::string_view prompt) {
     }
     switch (lastEnd_) {
     case LineEnd::carriageReturn:
-    case LineEnd::lineFeed: return text_ + "\n";
+    case LineEnd::lineFeed: return text_.substr(keptBytes_) + "\n";
     case LineEnd::endOfFile:
     case LineEnd::inputEnded: break;
     }
-    if (text_.empty()) {
+    if (text_.size() == keptBytes_) {
         return std::nullopt;
     }
-    return text_;
+    return text_.substr(keptBytes_);
+}
+
+std::string LineEditor::echoOfText() const {
+    std::string echo;
+    for (std::size_t i = 0; i < characters_.size(); ++i) {
+        echo += echoOf(i);
+    }
+    return echo;
 }
 
 void LineEditor::redraw(std::string_view lead) {
@@ -277,7 +297,7 @@ void LineEditor::placeTab(Character& character) {
 }
 
 void LineEditor::eraseCharacter() {
-    if (characters_.empty()) {
+    if (characters_.size() == keptCharacters_) {
         return;
     }
     const Character last = characters_.back();
@@ -296,16 +316,16 @@ void LineEditor::eraseCharacter() {
 }
 
 void LineEditor::eraseWord() {
-    while (!characters_.empty() && isSpaceAt(characters_.size() - 1)) {
+    while (characters_.size() > keptCharacters_ && isSpaceAt(characters_.size() - 1)) {
         eraseCharacter();
     }
-    while (!characters_.empty() && !isSpaceAt(characters_.size() - 1)) {
+    while (characters_.size() > keptCharacters_ && !isSpaceAt(characters_.size() - 1)) {
         eraseCharacter();
     }
 }
 
 void LineEditor::eraseLine() {
-    while (!characters_.empty()) {
+    while (characters_.size() > keptCharacters_) {
         eraseCharacter();
     }
 }

@@ -56,7 +56,12 @@ public:
     // line end: the text and "\n", the text alone if Ctrl+D ended it, nullopt
     // at the end of input.
     std::optional<std::string> readLine(std::string_view prompt);
+    // Reads on where Ctrl+D left the last line, whose text stays on screen
+    // and can no longer be erased.
+    std::optional<std::string> continueLine();
     LineEnd lastEnd() const { return lastEnd_; }
+    // The echo of the text typed so far, as it stands on screen.
+    std::string echoOfText() const;
     // Shows the prompt and the line typed so far again, after `lead` ("\r"
     // after a stop); the terminal's width is asked again.
     void redraw(std::string_view lead);
@@ -78,6 +83,7 @@ private:
         Kind kind;
     };
 
+    std::optional<std::string> readRest();
     // Returns true when the byte ended the line.
     bool handle(unsigned char byte);
     bool handleEditingKey(unsigned char byte);
@@ -107,6 +113,9 @@ private:
     // The bytes of a UTF-8 sequence not yet complete, not yet in text_.
     std::string pending_;
     bool quoteNext_ = false;
+    // Characters before these, given back by Ctrl+D, are beyond erasing.
+    std::size_t keptCharacters_ = 0;
+    std::size_t keptBytes_ = 0;
     std::string prompt_;
     std::int32_t width_ = 0;
     // Where the next letter goes, as the terminal's cursor stands.

@@ -24,6 +24,7 @@ public:
                          [this](LineSignal signal) { signals_.push_back(signal); }, [this] { return widthNow(); }}) {}
 
     std::optional<std::string> readLine(std::string_view prompt = "") { return editor_.readLine(prompt); }
+    std::optional<std::string> continueLine() { return editor_.continueLine(); }
     // The width the terminal gives when next asked, and from then on.
     void thenColumns(std::int32_t columns) { columns_.push_back(columns); }
     LineEnd lastEnd() const { return editor_.lastEnd(); }
@@ -162,6 +163,14 @@ TEST(LineEditor, CtrlDAfterTextEndsTheAnswerWithThatText) {
     EXPECT_EQ(line.lastEnd(), LineEnd::endOfFile);
     EXPECT_EQ(line.echo(), "Her");
     EXPECT_EQ(line.readLine(), "o\n");
+}
+
+// As at the terminal, what Ctrl+D gave away cannot be erased; a mark typed next still sits on its letter.
+TEST(LineEditor, ReadingOnAfterCtrlDKeepsTheTextBeforeIt) {
+    ScriptedLine line("Jose\x04\xcc\x81\x7f\x7f\x7f\x7f\x7fs\r");
+    EXPECT_EQ(line.readLine("Name: "), "Jose");
+    EXPECT_EQ(line.continueLine(), "\xcc\x81s\n");
+    EXPECT_EQ(line.echo(), "Jose\xcc\x81s\n");
 }
 
 TEST(LineEditor, CtrlVQuotesTheNextByteAndCtrlRDrawsTheLineAgain) {
