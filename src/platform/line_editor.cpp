@@ -62,13 +62,11 @@ std::optional<std::string> LineEditor::readLine(std::string_view prompt) {
     quoteNext_ = false;
     prompt_ = prompt;
     startLayout();
-    keptCharacters_ = 0;
     keptBytes_ = 0;
     return readRest();
 }
 
 std::optional<std::string> LineEditor::continueLine() {
-    keptCharacters_ = characters_.size();
     keptBytes_ = text_.size();
     return readRest();
 }
@@ -135,7 +133,9 @@ void LineEditor::startLayout() {
 }
 
 bool LineEditor::handle(unsigned char byte) {
-    if (!pending_.empty() && !continuesPending(byte)) {
+    if (pending_.empty()) {
+        reopenCutShort(byte);
+    } else if (!continues(pending_, byte)) {
         finishPending();
     }
     if (quoteNext_) {
@@ -217,9 +217,22 @@ void LineEditor::appendUtf8(unsigned char byte) {
     }
 }
 
-bool LineEditor::continuesPending(unsigned char byte) const {
-    const std::string longer = pending_ + static_cast<char>(byte);
+bool LineEditor::continues(std::string_view bytes, unsigned char byte) {
+    const std::string longer = std::string(bytes) + static_cast<char>(byte);
     return stepUtf8(longer, 0).length == longer.size();
+}
+
+// Once Backspace or Ctrl+D has left a cut-short sequence last, a byte that
+// continues it makes one character with it, as the decoder reads the text kept.
+void LineEditor::reopenCutShort(unsigned char byte) {
+    if (!keys_.utf8 || characters_.empty() || characters_.back().kind != Kind::standIn) {
+        return;
+    }
+    const std::string last = text_.substr(characters_.back().start);
+    if (stepUtf8(last, 0).cutShort && continues(last, byte)) {
+        removeLast();
+        pending_ = last;
+    }
 }
 
 // What the decoder took as one character, complete or broken.
@@ -264,9 +277,21 @@ void LineEditor::addCharacter(std::string_view bytes, Kind kind, std::int32_t co
 void LineEditor::placeCharacter(Character& character) {
     if (character.kind == Kind::tab || character.kind == Kind::tabAsSpaces) {
         placeTab(character);
+    } else if (character.kind == Kind::control) {
+        // ^ and X are two letters, which the margin may part.
+        character.at = cursor_.column == width_ && width_ > 0 ? Position{cursor_.row + 1, 0} : cursor_;
+        cursor_ = endOf(character);
     } else {
         character.at = place(character.columns);
     }
+}
+
+LineEditor::Position LineEditor::endOf(const Character& character) const {
+    const std::int32_t end = character.at.column + character.columns;
+    if (width_ == 0 || end <= width_) {
+        return {character.at.row, end};
+    }
+    return {character.at.row + (end - 1) / width_, (end - 1) % width_ + 1};
 }
 
 // Where a letter this wide starts: on the next row if it does not fit on this one.
@@ -296,14 +321,22 @@ void LineEditor::placeTab(Character& character) {
     character.at = place(character.columns);
 }
 
+// What Ctrl+D gave away stays.
+bool LineEditor::canErase() const {
+    return !characters_.empty() && characters_.back().start >= keptBytes_;
+}
+
 void LineEditor::eraseCharacter() {
-    if (characters_.size() == keptCharacters_) {
-        return;
+    if (canErase()) {
+        removeLast();
     }
+}
+
+void LineEditor::removeLast() {
     const Character last = characters_.back();
-    const Position end{last.at.row, last.at.column + last.columns};
+    const Position end = endOf(last);
     const bool justBeforeCursor = cursor_.row == end.row && cursor_.column == end.column;
-    if (justBeforeCursor && (width_ == 0 || end.column < width_)) {
+    if (justBeforeCursor && last.at.row == end.row && (width_ == 0 || end.column < width_)) {
         hooks_.echo(rubOut(last.columns));
     } else {
         // Across a wrap, or at the right margin, where Backspace does not go back as far.
@@ -316,16 +349,16 @@ void LineEditor::eraseCharacter() {
 }
 
 void LineEditor::eraseWord() {
-    while (characters_.size() > keptCharacters_ && isSpaceAt(characters_.size() - 1)) {
+    while (canErase() && isSpaceAt(characters_.size() - 1)) {
         eraseCharacter();
     }
-    while (characters_.size() > keptCharacters_ && !isSpaceAt(characters_.size() - 1)) {
+    while (canErase() && !isSpaceAt(characters_.size() - 1)) {
         eraseCharacter();
     }
 }
 
 void LineEditor::eraseLine() {
-    while (characters_.size() > keptCharacters_) {
+    while (canErase()) {
         eraseCharacter();
     }
 }

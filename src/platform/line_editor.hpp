@@ -90,15 +90,19 @@ private:
     bool endsLine(unsigned char byte);
     void append(unsigned char byte);
     void appendUtf8(unsigned char byte);
-    bool continuesPending(unsigned char byte) const;
+    static bool continues(std::string_view bytes, unsigned char byte);
+    void reopenCutShort(unsigned char byte);
     void finishPending();
     void appendCharacter(std::string_view bytes);
     void addMark(std::string_view bytes);
     void addCharacter(std::string_view bytes, Kind kind, std::int32_t columns);
     void placeCharacter(Character& character);
     Position place(std::int32_t columns);
+    Position endOf(const Character& character) const;
     void placeTab(Character& character);
+    bool canErase() const;
     void eraseCharacter();
+    void removeLast();
     void eraseWord();
     void eraseLine();
     bool isSpaceAt(std::size_t character) const;
@@ -113,8 +117,7 @@ private:
     // The bytes of a UTF-8 sequence not yet complete, not yet in text_.
     std::string pending_;
     bool quoteNext_ = false;
-    // Characters before these, given back by Ctrl+D, are beyond erasing.
-    std::size_t keptCharacters_ = 0;
+    // The text before this, given back by Ctrl+D, is beyond erasing.
     std::size_t keptBytes_ = 0;
     std::string prompt_;
     std::int32_t width_ = 0;

@@ -296,16 +296,24 @@ ModelTerminal shownLine(const std::string& line, std::int32_t width, bool utf8) 
     return shown;
 }
 
+// The wrap pending at the right margin goes where the next row starts.
+ModelTerminal::Cursor placeOfNext(ModelTerminal::Cursor cursor) {
+    if (cursor.wrapPending) {
+        return {cursor.row + 1, 0, false};
+    }
+    return cursor;
+}
+
 // The last rows drawn hold exactly the prompt and the line, the cursor after them.
 void checkLine(const ModelTerminal& screen, const std::string& line, std::int32_t width, bool utf8) {
     require(!screen.incomplete(), "the echo ends on a whole character");
     const ModelTerminal expected = shownLine(line, width, utf8);
-    const ModelTerminal::Cursor drawn = screen.endsWithNewline() ? screen.cursorAtLastNewline() : screen.cursor();
-    const std::int32_t firstRow = drawn.row - expected.cursor().row;
-    require(drawn.column == expected.cursor().column && drawn.wrapPending == expected.cursor().wrapPending,
-            "the cursor stands after the text");
+    const auto drawn = placeOfNext(screen.endsWithNewline() ? screen.cursorAtLastNewline() : screen.cursor());
+    const auto end = placeOfNext(expected.cursor());
+    require(drawn.column == end.column, "the cursor stands after the text");
+    const std::int32_t firstRow = drawn.row - end.row;
     const std::int32_t columns = std::max(screen.widest(), expected.widest());
-    for (std::int32_t row = 0; row <= expected.cursor().row; ++row) {
+    for (std::int32_t row = 0; row <= end.row; ++row) {
         for (std::int32_t column = 0; column < columns; ++column) {
             require(screen.cell(firstRow + row, column) == expected.cell(row, column),
                     "the screen shows the text kept");

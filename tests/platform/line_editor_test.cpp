@@ -119,6 +119,8 @@ TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
          "\xf0\x9f\x91\xa8\xe2\x80\x8d", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9" + rubOut(2) + "\n"},
         {"0x80", "a\x80\x7f\r", "a", "a" + standInText + rubOut(1) + "\n"},
         {"0xFF", "\xff\x7f\r", "", standInText + rubOut(1) + "\n"},
+        {"a cut-short sequence completed after Backspace", "ose\xcc\xff\x7f\x81\r", "ose\xcc\x81",
+         "ose" + standInText + standInText + rubOut(1) + rubOut(1) + "\xcc\x81\n"},
         {"a tab after a wide letter", "\xe5\xa4\xaa\t\x7f\r", "\xe5\xa4\xaa", "\xe5\xa4\xaa\t" + rubOut(6) + "\n"},
     };
     for (const Case& c : cases) {
@@ -146,6 +148,8 @@ TEST(LineEditor, RubsOutAcrossTheRightMargin) {
         {"a tab to the margin is spaces", "ab\t\x7f\r", "ab", "ab  \r\x1b[8C  \r\x1b[8C\n"},
         {"a tab at the margin starts the next row", "abcd\t\x7f\x7f\r", "abc",
          "abcd        " + rubOut(8) + up + "\r\x1b[9C \r\x1b[9C\n"},
+        {"^A parted by the margin", "abc\x01\x7f\r", "abc",
+         "abc^A" + up + "\r\x1b[9C  " + up + "\r\x1b[9C\n"},
         {"a tab that fits stays a tab", "\t\x7f\r", "", "\t" + rubOut(2) + "\n"},
         {"Ctrl+U over two rows", "abcdef\x15\r", "", "abcdef" + rubOut(2) + up + "\r\x1b[9C \r\x1b[9C" + rubOut(3) + "\n"},
     };
@@ -171,6 +175,13 @@ TEST(LineEditor, ReadingOnAfterCtrlDKeepsTheTextBeforeIt) {
     EXPECT_EQ(line.readLine("Name: "), "Jose");
     EXPECT_EQ(line.continueLine(), "\xcc\x81s\n");
     EXPECT_EQ(line.echo(), "Jose\xcc\x81s\n");
+}
+
+TEST(LineEditor, ASequenceCutShortByCtrlDIsCompletedByWhatFollows) {
+    ScriptedLine line("Zo\xc3\x04\xab\x7f\r");
+    EXPECT_EQ(line.readLine("Name: "), "Zo\xc3");
+    EXPECT_EQ(line.continueLine(), "\xab\n");
+    EXPECT_EQ(line.echo(), "Zo" + standInText + rubOut(1) + "\xc3\xab\n");
 }
 
 TEST(LineEditor, CtrlVQuotesTheNextByteAndCtrlRDrawsTheLineAgain) {
