@@ -264,7 +264,15 @@ void LineEditor::addMark(std::string_view bytes) {
         return;
     }
     text_ += bytes;
-    hooks_.echo(bytes);
+    const Character& letter = characters_.back();
+    const Position end = endOf(letter);
+    if (cursor_.row == end.row && cursor_.column == end.column) {
+        hooks_.echo(bytes);
+        return;
+    }
+    // Backspace left the cursor on the next row: the letter is drawn again with its marks.
+    hooks_.echo(moveTo(cursor_, letter.at) + echoOf(characters_.size() - 1));
+    cursor_ = end;
 }
 
 void LineEditor::addCharacter(std::string_view bytes, Kind kind, std::int32_t columns) {

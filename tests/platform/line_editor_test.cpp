@@ -150,6 +150,8 @@ TEST(LineEditor, RubsOutAcrossTheRightMargin) {
          "abcd        " + rubOut(8) + up + "\r\x1b[9C \r\x1b[9C\n"},
         {"^A parted by the margin", "abc\x01\x7f\r", "abc",
          "abc^A" + up + "\r\x1b[9C  " + up + "\r\x1b[9C\n"},
+        {"a mark after Backspace went back over the wrap", "abcex\x7f\xcc\x81\r", "abce\xcc\x81",
+         "abcex" + rubOut(1) + up + "\r\x1b[9Ce\xcc\x81\n"},
         {"a tab that fits stays a tab", "\t\x7f\r", "", "\t" + rubOut(2) + "\n"},
         {"Ctrl+U over two rows", "abcdef\x15\r", "", "abcdef" + rubOut(2) + up + "\r\x1b[9C \r\x1b[9C" + rubOut(3) + "\n"},
     };
