@@ -138,11 +138,14 @@ bool LineEditor::handle(unsigned char byte) {
     } else if (!continues(pending_, byte)) {
         finishPending();
     }
-    if (quoteNext_) {
+    // A line feed ends the line even when quoted: the typed-input stream
+    // would cut the line there anyway.
+    if (quoteNext_ && byte != lineFeed) {
         quoteNext_ = false;
         append(byte);
         return false;
     }
+    quoteNext_ = false;
     if (endsLine(byte)) {
         return true;
     }

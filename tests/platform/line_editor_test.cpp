@@ -197,6 +197,7 @@ TEST(LineEditor, CtrlVQuotesTheNextByteAndCtrlRDrawsTheLineAgain) {
         {"a quoted Ctrl+C is text", "a\x16\x03" "b\r", "a\x03" "b", "a^Cb\n"},
         {"a quoted Enter", "\x16\rx\r", "\rx", "^Mx\n"},
         {"a quoted Backspace", "a\x16\x7f\x7f\r", "a", "a^?" + rubOut(2) + "\n"},
+        {"a quoted line feed still ends the line", "a\x16\n", "a", "a\n"},
         {"a quoted Ctrl+V", "\x16\x16\r", "\x16", "^V\n"},
         {"Ctrl+R", "a\x01\tb\x12" "c\r", "a\x01\tbc", "a^A\tb^R\nName: a^A\tbc\n"},
     };
