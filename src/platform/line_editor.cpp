@@ -130,6 +130,7 @@ void LineEditor::startLayout() {
         }
         at += shown.length;
     }
+    promptEnd_ = cursor_;
 }
 
 bool LineEditor::handle(unsigned char byte) {
@@ -357,6 +358,17 @@ void LineEditor::removeLast() {
     cursor_ = last.at;
     text_.erase(last.start);
     characters_.pop_back();
+    moveToEndOfText();
+}
+
+// A wide letter that wrapped left a blank at the row's end: the next letter goes there.
+void LineEditor::moveToEndOfText() {
+    const Position end = characters_.empty() ? promptEnd_ : endOf(characters_.back());
+    const bool reachable = width_ == 0 || end.column < width_;
+    if (reachable && (end.row != cursor_.row || end.column != cursor_.column)) {
+        hooks_.echo(moveTo(cursor_, end));
+        cursor_ = end;
+    }
 }
 
 void LineEditor::eraseWord() {

@@ -103,6 +103,7 @@ private:
     bool canErase() const;
     void eraseCharacter();
     void removeLast();
+    void moveToEndOfText();
     void eraseWord();
     void eraseLine();
     bool isSpaceAt(std::size_t character) const;
@@ -123,6 +124,7 @@ private:
     std::int32_t width_ = 0;
     // Where the next letter goes, as the terminal's cursor stands.
     Position cursor_{0, 0};
+    Position promptEnd_{0, 0};
     LineEnd lastEnd_ = LineEnd::lineFeed;
 };
 

@@ -143,8 +143,8 @@ TEST(LineEditor, RubsOutAcrossTheRightMargin) {
     const Case cases[] = {
         {"a letter in the last column", "abcd\x7f" "x\r", "abcx", "abcd\r\x1b[9C \r\x1b[9Cx\n"},
         {"back over the wrap", "abcde\x7f\x7f\r", "abc", "abcde" + rubOut(1) + up + "\r\x1b[9C \r\x1b[9C\n"},
-        {"a wide letter that did not fit", "abc\xe5\xa4\xaa\x7f\x7f\r", "ab",
-         "abc\xe5\xa4\xaa" + rubOut(2) + up + "\r\x1b[8C \r\x1b[8C\n"},
+        {"a wide letter that did not fit, and the blank it left", "abc\xe5\xa4\xaa\x7f\x7f\r", "ab",
+         "abc\xe5\xa4\xaa" + rubOut(2) + up + "\r\x1b[9C" + rubOut(1) + "\n"},
         {"a tab to the margin is spaces", "ab\t\x7f\r", "ab", "ab  \r\x1b[8C  \r\x1b[8C\n"},
         {"a tab at the margin starts the next row", "abcd\t\x7f\x7f\r", "abc",
          "abcd        " + rubOut(8) + up + "\r\x1b[9C \r\x1b[9C\n"},
