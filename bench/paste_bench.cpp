@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The cost of a pasted line per byte: tab-separated text of 10 KB, 100 KB and
-// 1 MB typed at a prompt, through the key-mode console and its line editor.
+// 1 MB, and tabs alone, typed at a prompt, through the key-mode console and its line editor.
 #include "platform/key_mode_console.hpp"
 
 #include <algorithm>
@@ -52,6 +52,10 @@ std::string tabSeparated(std::size_t size) {
     return text;
 }
 
+std::string tabs(std::size_t size) {
+    return std::string(size, '\t');
+}
+
 // Seconds to read the pasted line after the prompt, best of `rounds`.
 double secondsFor(const std::string& paste, std::int32_t columns, int rounds) {
     double best = 1e9;
@@ -73,20 +77,25 @@ double secondsFor(const std::string& paste, std::int32_t columns, int rounds) {
     return best;
 }
 
+void measure(const char* what, std::string (*text)(std::size_t), std::int32_t columns) {
+    const std::size_t sizes[] = {10'000, 100'000, 1'000'000};
+    std::vector<double> perByte;
+    for (const std::size_t size : sizes) {
+        const double seconds = secondsFor(text(size), columns, 5);
+        perByte.push_back(seconds * 1e9 / static_cast<double>(size));
+        std::printf("%8zu bytes of %s, %s: %9.4f s, %6.1f ns a byte\n", size, what,
+                    columns > 0 ? "80 columns" : "width unknown", seconds, perByte.back());
+    }
+    const auto [fastest, slowest] = std::minmax_element(perByte.begin(), perByte.end());
+    std::printf("slowest over fastest per byte: %.2fx (flat within 2x: %s)\n", *slowest / *fastest,
+                *slowest <= 2 * *fastest ? "met" : "missed");
+}
+
 } // namespace
 
 int main() {
-    const std::size_t sizes[] = {10'000, 100'000, 1'000'000};
     for (const std::int32_t columns : {80, 0}) {
-        std::vector<double> perByte;
-        for (const std::size_t size : sizes) {
-            const double seconds = secondsFor(tabSeparated(size), columns, 5);
-            perByte.push_back(seconds * 1e9 / static_cast<double>(size));
-            std::printf("%8zu bytes, %s: %9.4f s, %6.1f ns a byte\n", size,
-                        columns > 0 ? "80 columns " : "width unknown", seconds, perByte.back());
-        }
-        const auto [fastest, slowest] = std::minmax_element(perByte.begin(), perByte.end());
-        std::printf("slowest over fastest per byte: %.2fx (flat within 2x: %s)\n", *slowest / *fastest,
-                    *slowest <= 2 * *fastest ? "met" : "missed");
+        measure("tab-separated text", tabSeparated, columns);
+        measure("tabs", tabs, columns);
     }
 }
