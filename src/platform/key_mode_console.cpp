@@ -3,14 +3,14 @@
 #include "platform/key_mode_console.hpp"
 
 #include "platform/keys.hpp"
-#include "platform/text.hpp"
 
 namespace goblins {
 
 KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
     : terminal_(terminal),
       editor_(keys, {[this](std::chrono::milliseconds wait) { return takeByte(wait); },
-                     [this](std::string_view text) { echo(text); }, [this](LineSignal signal) { raise(signal); }}),
+                     [this](std::string_view text) { echo(text); }, [this](LineSignal signal) { raise(signal); },
+                     [this] { return terminal_.columns(); }}),
       typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {}
 
 Key KeyModeConsole::readKey() {
@@ -27,6 +27,7 @@ void KeyModeConsole::write(std::string_view text) {
         flush();
     }
     pendingOutput_ += text;
+    wroteSinceLine_ = true;
     const auto lineEnd = text.rfind('\n');
     if (lineEnd == std::string_view::npos) {
         lineSoFar_ += text;
@@ -54,13 +55,21 @@ void KeyModeConsole::flush() {
 }
 
 std::optional<std::string> KeyModeConsole::readTypedLine() {
-    prompt_ = lineSoFar_;
+    // After Ctrl+D ended a line in mid-text, the next read goes on from it.
+    const bool continues = endedMidLine_ && !wroteSinceLine_;
+    if (!continues) {
+        prompt_ = lineSoFar_;
+    }
     readingLine_ = true;
-    auto line = editor_.readLine(countCharacters(prompt_));
+    auto line = continues ? editor_.continueLine() : editor_.readLine(prompt_);
     skipLineFeed_ = editor_.lastEnd() == LineEnd::carriageReturn;
-    if (line && line->back() == '\n') {
+    endedMidLine_ = line && line->back() != '\n';
+    if (endedMidLine_) {
+        lineSoFar_ = prompt_ + editor_.echoOfText();
+    } else if (line) {
         lineSoFar_.clear();
     }
+    wroteSinceLine_ = false;
     readingLine_ = false;
     return line;
 }
@@ -75,7 +84,7 @@ void KeyModeConsole::raise(LineSignal signal) {
 // After a stop and `fg`, the prompt and what was typed so far are shown again.
 void KeyModeConsole::showLineAgainIfContinued(std::uint32_t continuedBefore) {
     if (readingLine_ && terminal_.continuations() != continuedBefore) {
-        echo("\r" + prompt_ + editor_.echoOfText());
+        editor_.redraw("\r");
     }
 }
 

@@ -64,6 +64,8 @@ private:
     std::deque<unsigned char> queue_;
     bool skipLineFeed_ = false;
     bool readingLine_ = false;
+    bool endedMidLine_ = false;
+    bool wroteSinceLine_ = false;
     LineEditor editor_;
     TypedLines typedLines_;
     std::istream typed_;

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Line editing in key mode: echo, erase, kill, word erase, end of file, signals.
+// Line editing in key mode: echo, erase, kill, word erase, literal next,
+// reprint, end of file, signals; wrapped lines rubbed out as the terminal drew them.
 #include "platform/line_editor.hpp"
 
 #include "platform/text.hpp"
 
 #include <algorithm>
-#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -20,44 +20,25 @@ constexpr unsigned char deleteByte = 0x7F;
 constexpr unsigned char escape = 0x1B;
 constexpr unsigned char tab = '\t';
 constexpr std::int32_t tabStop = 8;
+// A terminal narrower than a wide letter is taken as an endless line.
+constexpr std::int32_t narrowestWidth = 2;
 
 bool isControl(unsigned char byte) {
     return byte < 0x20 || byte == deleteByte;
 }
 
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0U) == 0x80U;
-}
-
-// Bytes in the UTF-8 character that `lead` starts; 1 for anything else.
-std::size_t utf8Length(unsigned char lead) {
-    if ((lead & 0xE0U) == 0xC0U) {
-        return 2;
-    }
-    if ((lead & 0xF0U) == 0xE0U) {
-        return 3;
-    }
-    if ((lead & 0xF8U) == 0xF0U) {
-        return 4;
-    }
-    return 1;
-}
-
-// Chinese, Japanese and Korean characters and most emoji take two columns.
-bool isWide(char32_t codePoint) {
-    constexpr std::pair<char32_t, char32_t> wideRanges[] = {
-        {0x1100, 0x115F},   {0x2E80, 0x303E},   {0x3041, 0x33FF},   {0x3400, 0x4DBF},
-        {0x4E00, 0x9FFF},   {0xA000, 0xA4CF},   {0xAC00, 0xD7A3},   {0xF900, 0xFAFF},
-        {0xFE30, 0xFE4F},   {0xFF00, 0xFF60},   {0xFFE0, 0xFFE6},   {0x1F300, 0x1F64F},
-        {0x1F900, 0x1F9FF}, {0x20000, 0x3FFFD},
-    };
-    return std::any_of(std::begin(wideRanges), std::end(wideRanges),
-                       [&](const auto& range) { return codePoint >= range.first && codePoint <= range.second; });
+// Latin-1's C1 controls, which a terminal would obey rather than show.
+bool isC1Byte(unsigned char byte) {
+    return byte >= 0x80 && byte < 0xA0;
 }
 
 // A disabled editing character (0) matches nothing.
 bool is(unsigned char byte, unsigned char editingKey) {
     return editingKey != 0 && byte == editingKey;
+}
+
+std::int32_t nextTabStop(std::int32_t column) {
+    return (column / tabStop + 1) * tabStop;
 }
 
 std::string rubOut(std::int32_t columns) {
@@ -68,15 +49,33 @@ std::string rubOut(std::int32_t columns) {
     return erase;
 }
 
+std::string controlSequence(std::int32_t count, char final) {
+    return "\x1b[" + std::to_string(count) + final;
+}
+
 } // namespace
 
-std::optional<std::string> LineEditor::readLine(std::int32_t promptColumns) {
+std::optional<std::string> LineEditor::readLine(std::string_view prompt) {
     text_.clear();
     characters_.clear();
-    promptColumns_ = promptColumns;
+    pending_.clear();
+    quoteNext_ = false;
+    prompt_ = prompt;
+    startLayout();
+    keptBytes_ = 0;
+    return readRest();
+}
+
+std::optional<std::string> LineEditor::continueLine() {
+    keptBytes_ = text_.size();
+    return readRest();
+}
+
+std::optional<std::string> LineEditor::readRest() {
     for (;;) {
         const auto byte = hooks_.next(waitForInput);
         if (!byte) {
+            finishPending();
             lastEnd_ = LineEnd::inputEnded;
             break;
         }
@@ -86,20 +85,79 @@ std::optional<std::string> LineEditor::readLine(std::int32_t promptColumns) {
     }
     switch (lastEnd_) {
     case LineEnd::carriageReturn:
-    case LineEnd::lineFeed: return text_ + "\n";
+    case LineEnd::lineFeed: return text_.substr(keptBytes_) + "\n";
     case LineEnd::endOfFile:
     case LineEnd::inputEnded: break;
     }
-    if (text_.empty()) {
+    if (text_.size() == keptBytes_) {
         return std::nullopt;
     }
-    return text_;
+    return text_.substr(keptBytes_);
+}
+
+std::string LineEditor::echoOfText() const {
+    std::string echo;
+    for (std::size_t i = 0; i < characters_.size(); ++i) {
+        echo += echoOf(i);
+    }
+    return echo;
+}
+
+void LineEditor::redraw(std::string_view lead) {
+    startLayout();
+    std::string echo(lead);
+    echo += prompt_;
+    for (std::size_t i = 0; i < characters_.size(); ++i) {
+        placeCharacter(characters_[i]);
+        echo += echoOf(i);
+    }
+    hooks_.echo(echo);
+}
+
+// The terminal's width, and the cursor where the prompt left it.
+void LineEditor::startLayout() {
+    const std::int32_t width = hooks_.columns ? hooks_.columns() : 0;
+    width_ = width >= narrowestWidth ? width : 0;
+    cursor_ = {0, 0};
+    for (std::size_t at = 0; at < prompt_.size();) {
+        const ShownCharacter shown = shownCharacterAt(prompt_, at);
+        if (prompt_[at] == '\t') {
+            // The terminal's own tab stops short of the right margin.
+            cursor_.column = nextTabStop(cursor_.column);
+            cursor_.column = width_ > 0 ? std::min(cursor_.column, width_ - 1) : cursor_.column;
+        } else if (shown.columns > 0) {
+            place(shown.columns);
+        }
+        at += shown.length;
+    }
+    promptEnd_ = cursor_;
 }
 
 bool LineEditor::handle(unsigned char byte) {
+    if (pending_.empty()) {
+        reopenCutShort(byte);
+    } else if (!continues(pending_, byte)) {
+        finishPending();
+    }
+    // A line feed ends the line even when quoted: the typed-input stream
+    // would cut the line there anyway.
+    if (quoteNext_ && byte != lineFeed) {
+        quoteNext_ = false;
+        append(byte);
+        return false;
+    }
+    quoteNext_ = false;
     if (endsLine(byte)) {
         return true;
     }
+    if (!handleEditingKey(byte)) {
+        append(byte);
+    }
+    return false;
+}
+
+// Returns false when the byte is text.
+bool LineEditor::handleEditingKey(unsigned char byte) {
     if (byte == escape) {
         // A cursor or function key has no place in a typed line.
         decodeKey(byte, hooks_.next);
@@ -109,6 +167,10 @@ bool LineEditor::handle(unsigned char byte) {
         eraseLine();
     } else if (is(byte, keys_.wordErase)) {
         eraseWord();
+    } else if (is(byte, keys_.literalNext)) {
+        quoteNext_ = true;
+    } else if (is(byte, keys_.reprint)) {
+        redraw(controlPicture(byte) + "\n");
     } else if (is(byte, keys_.interrupt)) {
         hooks_.raise(LineSignal::interrupt);
     } else if (is(byte, keys_.quit)) {
@@ -116,9 +178,9 @@ bool LineEditor::handle(unsigned char byte) {
     } else if (is(byte, keys_.suspend)) {
         hooks_.raise(LineSignal::suspend);
     } else {
-        append(byte);
+        return false;
     }
-    return false;
+    return true;
 }
 
 bool LineEditor::endsLine(unsigned char byte) {
@@ -135,50 +197,191 @@ bool LineEditor::endsLine(unsigned char byte) {
 }
 
 void LineEditor::append(unsigned char byte) {
-    const bool continues = isContinuation(byte) && !characters_.empty() &&
-                           text_.size() - characters_.back().start <
-                               utf8Length(static_cast<unsigned char>(text_[characters_.back().start]));
-    text_ += static_cast<char>(byte);
-    if (continues) {
-        hooks_.echo(std::string(1, static_cast<char>(byte)));
-        Character& last = characters_.back();
-        const std::string_view bytes = std::string_view(text_).substr(last.start);
-        std::size_t at = 0;
-        if (bytes.size() == utf8Length(static_cast<unsigned char>(bytes.front())) && isWide(decodeUtf8(bytes, at))) {
-            last.columns = 2;
-        }
+    if (keys_.utf8) {
+        appendUtf8(byte);
         return;
     }
-    std::int32_t columns = 1;
+    const std::string_view bytes(reinterpret_cast<const char*>(&byte), 1); // NOLINT(*-reinterpret-cast)
     if (byte == tab) {
-        columns = tabStop - column() % tabStop;
+        addCharacter(bytes, Kind::tab, 0);
     } else if (isControl(byte)) {
-        columns = 2;
+        addCharacter(bytes, Kind::control, 2);
+    } else if (isC1Byte(byte)) {
+        addCharacter(bytes, Kind::standIn, 1);
+    } else {
+        addCharacter(bytes, Kind::letter, 1);
     }
-    characters_.push_back({text_.size() - 1, columns});
+}
+
+// A character is complete once the decoder takes it whole and wants no more.
+void LineEditor::appendUtf8(unsigned char byte) {
+    pending_ += static_cast<char>(byte);
+    if (!stepUtf8(pending_, 0).cutShort) {
+        finishPending();
+    }
+}
+
+bool LineEditor::continues(std::string_view bytes, unsigned char byte) {
+    const std::string longer = std::string(bytes) + static_cast<char>(byte);
+    return stepUtf8(longer, 0).length == longer.size();
+}
+
+// Once Backspace or Ctrl+D has left a cut-short sequence last, a byte that
+// continues it makes one character with it, as the decoder reads the text kept.
+void LineEditor::reopenCutShort(unsigned char byte) {
+    if (!keys_.utf8 || characters_.empty() || characters_.back().kind != Kind::standIn) {
+        return;
+    }
+    const std::string last = text_.substr(characters_.back().start);
+    if (stepUtf8(last, 0).cutShort && continues(last, byte)) {
+        removeLast();
+        pending_ = last;
+    }
+}
+
+// What the decoder took as one character, complete or broken.
+void LineEditor::finishPending() {
+    if (!pending_.empty()) {
+        appendCharacter(pending_);
+        pending_.clear();
+    }
+}
+
+void LineEditor::appendCharacter(std::string_view bytes) {
+    const ShownCharacter shown = shownCharacterAt(bytes, 0);
+    if (bytes.front() == tab) {
+        addCharacter(bytes, Kind::tab, 0);
+        return;
+    }
+    switch (shown.kind) {
+    case Shown::letter: addCharacter(bytes, Kind::letter, shown.columns); break;
+    case Shown::control: addCharacter(bytes, Kind::control, shown.columns); break;
+    case Shown::standIn: addCharacter(bytes, Kind::standIn, shown.columns); break;
+    case Shown::mark: addMark(bytes); break;
+    }
+}
+
+// A mark sits on the letter before it, on screen and for Backspace alike.
+void LineEditor::addMark(std::string_view bytes) {
+    if (characters_.empty() || characters_.back().kind != Kind::letter) {
+        addCharacter(bytes, Kind::standIn, 1);
+        return;
+    }
+    text_ += bytes;
+    const Character& letter = characters_.back();
+    const Position end = endOf(letter);
+    if (cursor_.row == end.row && cursor_.column == end.column) {
+        hooks_.echo(bytes);
+        return;
+    }
+    // Backspace left the cursor on the next row: the letter is drawn again with its marks.
+    hooks_.echo(moveTo(cursor_, letter.at) + echoOf(characters_.size() - 1));
+    cursor_ = end;
+}
+
+void LineEditor::addCharacter(std::string_view bytes, Kind kind, std::int32_t columns) {
+    characters_.push_back({text_.size(), {0, 0}, columns, kind});
+    text_ += bytes;
+    placeCharacter(characters_.back());
     hooks_.echo(echoOf(characters_.size() - 1));
 }
 
-void LineEditor::eraseCharacter() {
-    if (characters_.empty()) {
+void LineEditor::placeCharacter(Character& character) {
+    if (character.kind == Kind::tab || character.kind == Kind::tabAsSpaces) {
+        placeTab(character);
+    } else if (character.kind == Kind::control) {
+        // ^ and X are two letters, which the margin may part.
+        character.at = cursor_.column == width_ && width_ > 0 ? Position{cursor_.row + 1, 0} : cursor_;
+        cursor_ = endOf(character);
+    } else {
+        character.at = place(character.columns);
+    }
+}
+
+LineEditor::Position LineEditor::endOf(const Character& character) const {
+    const std::int32_t end = character.at.column + character.columns;
+    if (width_ == 0 || end <= width_) {
+        return {character.at.row, end};
+    }
+    return {character.at.row + (end - 1) / width_, (end - 1) % width_ + 1};
+}
+
+// Where a letter this wide starts: on the next row if it does not fit on this one.
+LineEditor::Position LineEditor::place(std::int32_t columns) {
+    if (width_ > 0 && cursor_.column + columns > width_) {
+        cursor_ = {cursor_.row + 1, 0};
+    }
+    const Position start = cursor_;
+    cursor_.column += columns;
+    return start;
+}
+
+void LineEditor::placeTab(Character& character) {
+    const std::int32_t stop = nextTabStop(cursor_.column);
+    if (width_ == 0 || stop < width_) {
+        character.kind = Kind::tab;
+        character.at = cursor_;
+        character.columns = stop - cursor_.column;
+        cursor_.column = stop;
         return;
     }
-    hooks_.echo(rubOut(characters_.back().columns));
-    text_.erase(characters_.back().start);
+    // The terminal's tab would stop short of the right margin, and would not
+    // wrap: spaces fill the row, or start the next.
+    const std::int32_t from = cursor_.column < width_ ? cursor_.column : 0;
+    character.kind = Kind::tabAsSpaces;
+    character.columns = std::min(nextTabStop(from), width_) - from;
+    character.at = place(character.columns);
+}
+
+// What Ctrl+D gave away stays.
+bool LineEditor::canErase() const {
+    return !characters_.empty() && characters_.back().start >= keptBytes_;
+}
+
+void LineEditor::eraseCharacter() {
+    if (canErase()) {
+        removeLast();
+    }
+}
+
+void LineEditor::removeLast() {
+    const Character last = characters_.back();
+    const Position end = endOf(last);
+    const bool justBeforeCursor = cursor_.row == end.row && cursor_.column == end.column;
+    if (justBeforeCursor && last.at.row == end.row && (width_ == 0 || end.column < width_)) {
+        hooks_.echo(rubOut(last.columns));
+    } else {
+        // Across a wrap, or at the right margin, where Backspace does not go back as far.
+        hooks_.echo(moveTo(cursor_, last.at) + std::string(static_cast<std::size_t>(last.columns), ' ') +
+                    moveTo(end, last.at));
+    }
+    cursor_ = last.at;
+    text_.erase(last.start);
     characters_.pop_back();
+    moveToEndOfText();
+}
+
+// A wide letter that wrapped left a blank at the row's end: the next letter goes there.
+void LineEditor::moveToEndOfText() {
+    const Position end = characters_.empty() ? promptEnd_ : endOf(characters_.back());
+    const bool reachable = width_ == 0 || end.column < width_;
+    if (reachable && (end.row != cursor_.row || end.column != cursor_.column)) {
+        hooks_.echo(moveTo(cursor_, end));
+        cursor_ = end;
+    }
 }
 
 void LineEditor::eraseWord() {
-    while (!characters_.empty() && isSpaceAt(characters_.size() - 1)) {
+    while (canErase() && isSpaceAt(characters_.size() - 1)) {
         eraseCharacter();
     }
-    while (!characters_.empty() && !isSpaceAt(characters_.size() - 1)) {
+    while (canErase() && !isSpaceAt(characters_.size() - 1)) {
         eraseCharacter();
     }
 }
 
 void LineEditor::eraseLine() {
-    while (!characters_.empty()) {
+    while (canErase()) {
         eraseCharacter();
     }
 }
@@ -189,30 +392,30 @@ bool LineEditor::isSpaceAt(std::size_t character) const {
 }
 
 std::string LineEditor::echoOf(std::size_t character) const {
-    const std::size_t start = characters_[character].start;
+    const Character& shown = characters_[character];
     const std::size_t end = character + 1 < characters_.size() ? characters_[character + 1].start : text_.size();
-    const auto lead = static_cast<unsigned char>(text_[start]);
+    switch (shown.kind) {
+    case Kind::letter: return text_.substr(shown.start, end - shown.start);
     // Control bytes show as ^X, the way the terminal's own echo shows them.
-    if (isControl(lead) && lead != tab) {
-        return {'^', static_cast<char>(lead ^ 0x40U)};
+    case Kind::control: return controlPicture(static_cast<unsigned char>(text_[shown.start]));
+    case Kind::standIn: return keys_.utf8 ? std::string(standIn) : "?";
+    case Kind::tab: return "\t";
+    case Kind::tabAsSpaces: break;
     }
-    return text_.substr(start, end - start);
+    return std::string(static_cast<std::size_t>(shown.columns), ' ');
 }
 
-std::string LineEditor::echoOfText() const {
-    std::string echo;
-    for (std::size_t i = 0; i < characters_.size(); ++i) {
-        echo += echoOf(i);
+// Explicit moves, since Backspace does not go back over a line wrap.
+std::string LineEditor::moveTo(Position from, Position target) {
+    std::string move;
+    if (from.row > target.row) {
+        move += controlSequence(from.row - target.row, 'A');
     }
-    return echo;
-}
-
-std::int32_t LineEditor::column() const {
-    std::int32_t columns = promptColumns_;
-    for (const Character& character : characters_) {
-        columns += character.columns;
+    move += '\r';
+    if (target.column > 0) {
+        move += controlSequence(target.column, 'C');
     }
-    return columns;
+    return move;
 }
 
 } // namespace goblins

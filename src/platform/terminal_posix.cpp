@@ -236,6 +236,10 @@ EditingKeys editingKeysOf(const termios& settings) {
     keys.interrupt = settings.c_cc[VINTR];
     keys.quit = settings.c_cc[VQUIT];
     keys.suspend = settings.c_cc[VSUSP];
+#if defined(VLNEXT) && defined(VREPRINT)
+    keys.literalNext = settings.c_cc[VLNEXT];
+    keys.reprint = settings.c_cc[VREPRINT];
+#endif
     return keys;
 }
 

@@ -1,6 +1,11 @@
 // SPDX-License-Identifier: MIT
-// UTF-8 characters, and UTF-8 to and from UTF-16, one code point at a time.
+// UTF-8 characters, their shown form and width, and UTF-8 to and from UTF-16.
 #include "platform/text.hpp"
+
+#include "platform/width_table.hpp"
+
+#include <algorithm>
+#include <iterator>
 
 namespace goblins {
 
@@ -98,44 +103,109 @@ void appendUtf8(std::string& out, char32_t value) {
     }
 }
 
+constexpr char32_t deleteCode = 0x7F;
+
+bool isC1Control(char32_t value) {
+    return value >= 0x80 && value < 0xA0;
+}
+
+template <std::size_t size>
+bool isIn(const widths::Range (&ranges)[size], char32_t value) {
+    const auto* after = std::upper_bound(std::begin(ranges), std::end(ranges), value,
+                                         [](char32_t v, const widths::Range& range) { return v < range.first; });
+    return after != std::begin(ranges) && value <= std::prev(after)->last;
+}
+
+// Each character's shown form and columns, a mark joining the letter before it.
+template <typename Show>
+void forEachShown(std::string_view text, const Show& show) {
+    bool afterLetter = false;
+    for (std::size_t at = 0; at < text.size();) {
+        ShownCharacter character = shownCharacterAt(text, at);
+        if (character.kind == Shown::mark && !afterLetter) {
+            character = {Shown::standIn, character.length, 1};
+        }
+        const std::string_view bytes = text.substr(at, character.length);
+        switch (character.kind) {
+        case Shown::letter:
+        case Shown::mark: show(bytes, character.columns); break;
+        case Shown::control: show(controlPicture(static_cast<unsigned char>(bytes[0])), 2); break;
+        case Shown::standIn: show(standIn, 1); break;
+        }
+        afterLetter = character.kind == Shown::letter || character.kind == Shown::mark;
+        at += character.length;
+    }
+}
+
 } // namespace
 
 bool isHighSurrogate(char16_t unit) {
     return unit >= firstHighSurrogate && unit < firstLowSurrogate;
 }
 
+Utf8Step stepUtf8(std::string_view text, std::size_t at) {
+    const Lead lead = leadOf(static_cast<unsigned char>(text[at]));
+    if (lead.length == 0) {
+        return {replacement, 1, false, false};
+    }
+    char32_t value = lead.bits;
+    for (std::size_t i = 1; i < lead.length; ++i) {
+        if (at + i == text.size()) {
+            return {replacement, i, false, true};
+        }
+        const auto byte = static_cast<unsigned char>(text[at + i]);
+        const unsigned char low = i == 1 ? lead.secondLow : 0x80;
+        const unsigned char high = i == 1 ? lead.secondHigh : 0xBF;
+        if (byte < low || byte > high) {
+            return {replacement, i, false, false};
+        }
+        value = (value << 6U) | (byte & 0x3FU);
+    }
+    return {value, lead.length, true, false};
+}
+
+char32_t decodeUtf8(std::string_view text, std::size_t& at) {
+    const Utf8Step step = stepUtf8(text, at);
+    at += step.length;
+    return step.value;
+}
+
 std::int32_t countCharacters(std::string_view text) {
     std::int32_t count = 0;
-    for (const char byte : text) {
-        // Continuation bytes (10xxxxxx) belong to the character before them.
-        if ((static_cast<unsigned char>(byte) & 0xC0U) != 0x80U) {
-            ++count;
-        }
+    for (std::size_t at = 0; at < text.size(); at += stepUtf8(text, at).length) {
+        ++count;
     }
     return count;
 }
 
-char32_t decodeUtf8(std::string_view text, std::size_t& at) {
-    const Lead lead = leadOf(static_cast<unsigned char>(text[at]));
-    ++at;
-    if (lead.length == 0) {
-        return replacement;
+ShownCharacter shownCharacterAt(std::string_view text, std::size_t at) {
+    const Utf8Step step = stepUtf8(text, at);
+    if (!step.wellFormed || isC1Control(step.value)) {
+        return {Shown::standIn, step.length, 1};
     }
-    char32_t value = lead.bits;
-    for (std::size_t i = 1; i < lead.length; ++i) {
-        if (at == text.size()) {
-            return replacement;
-        }
-        const auto byte = static_cast<unsigned char>(text[at]);
-        const unsigned char low = i == 1 ? lead.secondLow : 0x80;
-        const unsigned char high = i == 1 ? lead.secondHigh : 0xBF;
-        if (byte < low || byte > high) {
-            return replacement;
-        }
-        value = (value << 6U) | (byte & 0x3FU);
-        ++at;
+    if (step.value < 0x20 || step.value == deleteCode) {
+        return {Shown::control, step.length, 2};
     }
-    return value;
+    if (isIn(widths::noColumns, step.value)) {
+        return {Shown::mark, step.length, 0};
+    }
+    return {Shown::letter, step.length, isIn(widths::twoColumns, step.value) ? 2 : 1};
+}
+
+std::string controlPicture(unsigned char byte) {
+    return {'^', static_cast<char>(byte ^ 0x40U)};
+}
+
+std::string shownText(std::string_view text) {
+    std::string shown;
+    forEachShown(text, [&](std::string_view form, std::int32_t) { shown += form; });
+    return shown;
+}
+
+std::int32_t displayWidth(std::string_view text) {
+    std::int32_t width = 0;
+    forEachShown(text, [&](std::string_view, std::int32_t columns) { width += columns; });
+    return width;
 }
 
 std::u16string utf8ToUtf16(std::string_view text) {

@@ -14,10 +14,10 @@ namespace goblins {
 void showInventory(Console& out, const Character& player) {
     const std::string name = player.getName();
     out.write("\n");
-    out.write("\tInventory of player: " + name + "\n");
+    out.write("\tInventory of player: " + shownText(name) + "\n");
     // The underline spans the heading's text and then the name.
     out.write("\t---------------------");
-    printDashes(out, countCharacters(name));
+    printDashes(out, displayWidth(name));
     out.write("\n");
     if (player.itemCount() == 0) {
         out.write("\tYour inventory is empty\n");
@@ -31,9 +31,9 @@ void showInventory(Console& out, const Character& player) {
 }
 
 void printItem(Console& out, const Item& item) {
-    out.write(item.name);
+    out.write(shownText(item.name));
     out.write(" (");
-    out.write(item.type);
+    out.write(shownText(item.type));
     out.write(")");
 }
 

@@ -53,18 +53,21 @@ TEST(BadInput, KeysBoundToNothingPrintNothing) {
     EXPECT_EQ(session.console.keysLeft(), 0U);
 }
 
-TEST(BadInput, TypedBytesAreKeptAndShownAsTyped) {
+TEST(BadInput, TypedBytesAreKeptAndShownAsTheGameShowsThem) {
     struct Case {
         std::string text;
-        // The underline counts characters: UTF-8 continuation bytes add none.
+        // Control bytes show as ^X, broken UTF-8 and C1 controls as U+FFFD.
+        std::string shown;
+        // The underline counts the columns shown.
         std::size_t dashes;
     };
+    const std::string standIn = "\xef\xbf\xbd";
     const Case cases[] = {
-        {std::string(1 << 20, 'x'), 1 << 20}, // a line of 1 MiB
-        {"a\0b\0"s, 4},                       // NUL bytes
-        {"\xff\xfe\xc3(\x80", 4},             // invalid UTF-8
-        {"\x01\x1b[31m\x7f\x1b", 8},          // control bytes and an escape sequence
-        {"\x80\x9f\xa0\xfe", 1},              // high bytes
+        {std::string(1 << 20, 'x'), std::string(1 << 20, 'x'), 1 << 20}, // a line of 1 MiB
+        {"a\0b\0"s, "a^@b^@", 6},                                        // NUL bytes
+        {"\xff\xfe\xc3(\x80", standIn + standIn + standIn + "(" + standIn, 5}, // invalid UTF-8
+        {"\x01\x1b[31m\x7f\x1b", "^A^[[31m^?^[", 12},                    // control bytes and an escape sequence
+        {"\x80\x9f\xa0\xfe", standIn + standIn + standIn + standIn, 4},   // high bytes
     };
     for (const Case& c : cases) {
         const std::string& text = c.text;
@@ -72,12 +75,12 @@ TEST(BadInput, TypedBytesAreKeptAndShownAsTyped) {
         Session session("scyyi", text + "\n" + text + "\n" + text + "\n1\n2\n");
         EXPECT_EQ(session.play(), 0);
         const std::string heroSheet = Sheet::startupHero().text();
-        const std::string sheetOfText = text + "\n" + std::string(c.dashes, '-') + heroSheet.substr(9);
-        const std::string item = text + " (" + text + ")";
+        const std::string sheetOfText = c.shown + "\n" + std::string(c.dashes, '-') + heroSheet.substr(9);
+        const std::string item = c.shown + " (" + c.shown + ")";
         EXPECT_EQ(session.afterStartup(),
                   sheetOfText + "\n" + Sheet::firstGoblin().text() + "\n\n" +
                       addItemQuestion + itemPrompts + itemOffered(item) + itemAdded +
-                      "\n\tInventory of player: " + text +
+                      "\n\tInventory of player: " + c.shown +
                       "\n\t---------------------" + std::string(c.dashes, '-') + "\n\t1. " + item + "\n");
     }
 }

@@ -112,9 +112,101 @@ TEST(Text, EachUnpairedSurrogateBecomesOneReplacement) {
     }
 }
 
+TEST(Text, CountAndDecodeTakeTheSameCharacters) {
+    struct Case {
+        std::string utf8;
+        std::int32_t characters;
+    };
+    const Case cases[] = {
+        {"", 0},
+        {"Zo\xc3\xab", 3},
+        {"\x80\x9f\xa0\xfe", 4},         // continuation bytes with no lead, and FE
+        {"\xc3", 1},                       // cut short at the end
+        {"\xe2\x82" "A", 2},
+        {"\xc0\xaf", 2},                   // overlong
+        {"\xe0\x80\xaf", 3},
+        {"\xed\xa0\x80", 3},               // a surrogate
+        {"\xc1\xbf\xf5\xff", 4},           // bytes that start nothing
+        {"\xf0\x9f\x98", 1},
+        {"\xe2\x82\xac\xf0\x9f", 2},
+    };
+    for (const Case& c : cases) {
+        std::int32_t decoded = 0;
+        for (std::size_t at = 0; at < c.utf8.size(); decodeUtf8(c.utf8, at)) {
+            ++decoded;
+        }
+        EXPECT_EQ(decoded, c.characters) << hexOf(c.utf8);
+        EXPECT_EQ(countCharacters(c.utf8), c.characters) << hexOf(c.utf8);
+        EXPECT_EQ(static_cast<std::int32_t>(utf8ToUtf16(c.utf8).size()), c.characters) << hexOf(c.utf8);
+    }
+}
+
+// The first and last code points of two-column ranges, and their neighbours.
+TEST(Text, WidthTableEdges) {
+    struct Case {
+        std::string utf8;
+        std::int32_t columns;
+    };
+    const Case cases[] = {
+        {"\xe1\x84\x80", 2},     // U+1100, the first Hangul leading consonant
+        {"\xe1\x85\x9f", 2},     // U+115F
+        {"\xe4\xb8\x80", 2},     // U+4E00
+        {"\xe9\xbf\xbf", 2},     // U+9FFF, the last unified ideograph
+        {"\xea\xb0\x80", 2},     // U+AC00, the first Hangul syllable
+        {"\xed\x9e\xa3", 2},     // U+D7A3, the last
+        {"\xed\x9e\xa4", 1},     // U+D7A4
+        {"\xef\xbc\x81", 2},     // U+FF01, fullwidth !
+        {"\xef\xbf\xa6", 2},     // U+FFE6, the last fullwidth sign
+        {"\xef\xbf\xa8", 1},     // U+FFE8, halfwidth
+        {"\xef\xbd\xa1", 1},     // U+FF61, halfwidth
+        {"\xe2\xad\x90", 2},     // U+2B50 star
+        {"\xe2\x9c\x85", 2},     // U+2705 check mark
+        {"\xe2\x9a\xa1", 2},     // U+26A1 high voltage
+        {"\xe2\x9a\x94", 1},     // U+2694 crossed swords: text presentation
+        {"\xf0\x9f\x8c\x80", 2}, // U+1F300
+        {"\xf0\x9f\x99\x8f", 2}, // U+1F64F, the last emoticon
+        {"\xf0\x9f\x99\x90", 1}, // U+1F650, an ornament
+        {"\xf0\x9f\x9a\x80", 2}, // U+1F680 rocket
+        {"\xf0\x9f\xa9\xb0", 2}, // U+1FA70
+        {"\xf0\xa0\x80\x80", 2}, // U+20000
+        {"\xf0\xaf\xbf\xbd", 2}, // U+2FFFD, unassigned but wide
+        {"e\xcc\x81", 1},         // a combining accent on its letter
+        {"e\xe2\x80\x8d", 1},     // zero-width joiner
+        {"\xc2\xad", 1},          // the soft hyphen shows
+        {"\xea\xb0\x80\xe1\x86\xa8", 2}, // a syllable and a final consonant
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(displayWidth(c.utf8), c.columns) << hexOf(c.utf8);
+    }
+}
+
+TEST(Text, ShownFormOfControlAndBrokenText) {
+    struct Case {
+        std::string text;
+        std::string shown;
+    };
+    const std::string standInText(standIn);
+    const Case cases[] = {
+        {"Hero", "Hero"},
+        {"a\x01" "b\x7f", "a^Ab^?"},
+        {std::string("\0\t\n\x1b", 4), "^@^I^J^["},
+        {"\xc2\x9b" "31m", standInText + "31m"},       // C1 control: no escape sequence reaches the screen
+        {"\xff", standInText},
+        {"\xe2\x82" "A", standInText + "A"},
+        {"\xcc\x81" "x", standInText + "x"},            // a mark with no letter before it
+        {"\x01\xcc\x81", "^A" + standInText},
+        {"e\xcc\x81\xcc\xa3", "e\xcc\x81\xcc\xa3"},     // marks after marks stay on their letter
+        {"\xef\xbf\xbd", standInText},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hexOf(shownText(c.text)), hexOf(c.shown)) << hexOf(c.text);
+        EXPECT_EQ(displayWidth(c.text), displayWidth(c.shown)) << hexOf(c.text);
+    }
+}
+
 // The console's wide line read gives the name as UTF-16, whatever its code
-// page; the sheet's underline then counts the characters typed.
-TEST(Text, NamesFromTheConsoleAreUnderlinedCharacterByCharacter) {
+// page; the sheet's underline then counts the columns the name takes.
+TEST(Text, NamesFromTheConsoleAreUnderlinedToTheirColumns) {
     struct Case {
         std::u16string name;
         std::size_t dashes;
@@ -124,10 +216,10 @@ TEST(Text, NamesFromTheConsoleAreUnderlinedCharacterByCharacter) {
         {u"J\x00f6rg", 4},                 // 850
         {u"\x00d1o\x00f1o", 4},            // 437
         {u"\x0416\x043e\x0440\x0430", 4},  // 866
-        {u"\x592a\x90ce", 2},              // 932
+        {u"\x592a\x90ce", 4},              // 932, two bytes and two columns each
         {u"\x20acuro", 4},                 // in none of them
         {u"\x0141ukasz", 6},               // in none of them
-        {u"\xd83d\xde00", 1},              // a surrogate pair
+        {u"\xd83d\xde00", 2},              // a surrogate pair, an emoji of two columns
     };
     for (const Case& c : cases) {
         const std::string name = utf16ToUtf8(c.name);

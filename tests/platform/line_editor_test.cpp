@@ -1,0 +1,230 @@
+// SPDX-License-Identifier: MIT
+// The line editor on a scripted byte source: what it keeps and what its echo
+// draws, for broken UTF-8, wide letters and marks, wrapped rows and the
+// terminal's editing keys.
+#include "platform/line_editor.hpp"
+#include "platform/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace goblins::testing {
+namespace {
+
+// The keys typed, and the echo and signals the editor gives back.
+class ScriptedLine {
+public:
+    explicit ScriptedLine(std::string typed, std::int32_t columns = 0, EditingKeys keys = {})
+        : typed_(std::move(typed)), columns_{columns},
+          editor_(keys, {[this](std::chrono::milliseconds) { return next(); },
+                         [this](std::string_view text) { echo_ += text; },
+                         [this](LineSignal signal) { signals_.push_back(signal); }, [this] { return widthNow(); }}) {}
+
+    std::optional<std::string> readLine(std::string_view prompt = "") { return editor_.readLine(prompt); }
+    std::optional<std::string> continueLine() { return editor_.continueLine(); }
+    // The width the terminal gives when next asked, and from then on.
+    void thenColumns(std::int32_t columns) { columns_.push_back(columns); }
+    LineEnd lastEnd() const { return editor_.lastEnd(); }
+    const std::string& echo() const { return echo_; }
+    const std::vector<LineSignal>& signals() const { return signals_; }
+
+private:
+    std::optional<unsigned char> next() {
+        if (at_ == typed_.size()) {
+            return std::nullopt;
+        }
+        return static_cast<unsigned char>(typed_[at_++]);
+    }
+
+    std::string typed_;
+    std::size_t at_ = 0;
+    std::int32_t widthNow() {
+        const std::int32_t now = columns_.front();
+        if (columns_.size() > 1) {
+            columns_.erase(columns_.begin());
+        }
+        return now;
+    }
+
+    std::vector<std::int32_t> columns_;
+    std::string echo_;
+    std::vector<LineSignal> signals_;
+    LineEditor editor_;
+};
+
+std::string rubOut(int columns) {
+    std::string erase;
+    for (int i = 0; i < columns; ++i) {
+        erase += "\b \b";
+    }
+    return erase;
+}
+
+const std::string standInText(standIn);
+
+// Backspace takes back what the decoder takes as one character, and the echo
+// shows each broken part as one stand-in, as the sheet does.
+TEST(LineEditor, BrokenUtf8IsTheDecodersCharacters) {
+    const std::string cases[] = {
+        "\x80", "\xbf\xbf",                // lone continuation bytes
+        "\xc0\xaf", "\xc1\xbf", "\xe0\x80\xaf", "\xf0\x80\x80\xaf", // overlong
+        "\xed\xa0\x80", "\xed\xbf\xbf",       // surrogates
+        "\xc0", "\xc1", "\xf5", "\xf8", "\xfe", "\xff", // bytes that start nothing
+        "\xc2\x80", "\xc2\x9b",             // C1 controls
+        "\xf4\x90\x80\x80",                 // above U+10FFFF
+        "\xc3", "\xe2\x82", "\xf0\x9f\x98",   // cut short at the end
+        "\xe2\x82" "A", "\xf0\x9f\x98\xc3\xa9", "\xc3\x01", // cut short by what follows
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(::testing::PrintToString(bytes));
+        const std::int32_t count = countCharacters(bytes);
+        std::size_t firstLength = 0;
+        decodeUtf8(bytes, firstLength);
+
+        ScriptedLine whole(bytes + "\r");
+        EXPECT_EQ(whole.readLine(), bytes + "\n");
+        EXPECT_EQ(whole.echo(), shownText(bytes) + "\n");
+
+        ScriptedLine allButOne(bytes + std::string(static_cast<std::size_t>(count - 1), '\x7f') + "\r");
+        EXPECT_EQ(allButOne.readLine(), bytes.substr(0, firstLength) + "\n");
+
+        ScriptedLine none(bytes + std::string(static_cast<std::size_t>(count), '\x7f') + "\r");
+        EXPECT_EQ(none.readLine(), "\n");
+    }
+}
+
+TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string line;
+        std::string echo;
+    };
+    const Case cases[] = {
+        {"a combining accent goes with its letter", "Jose\xcc\x81\x7f\r", "Jos", "Jose\xcc\x81" + rubOut(1) + "\n"},
+        {"two marks on one letter", "ae\xcc\x81\xcc\xa3\x7f\r", "a", "ae\xcc\x81\xcc\xa3" + rubOut(1) + "\n"},
+        {"a mark with no letter is a stand-in", "\xcc\x81\x7f" "a\r", "a", standInText + rubOut(1) + "a\n"},
+        {"rocket", "\xf0\x9f\x9a\x80\x7f\r", "", "\xf0\x9f\x9a\x80" + rubOut(2) + "\n"},
+        {"U+1FA70", "\xf0\x9f\xa9\xb0\x7f\r", "", "\xf0\x9f\xa9\xb0" + rubOut(2) + "\n"},
+        {"star", "\xe2\xad\x90\x7f\r", "", "\xe2\xad\x90" + rubOut(2) + "\n"},
+        {"check mark", "\xe2\x9c\x85\x7f\r", "", "\xe2\x9c\x85" + rubOut(2) + "\n"},
+        {"high voltage", "\xe2\x9a\xa1\x7f\r", "", "\xe2\x9a\xa1" + rubOut(2) + "\n"},
+        {"U+1F64F, the last emoticon", "\xf0\x9f\x99\x8f\x7f\r", "", "\xf0\x9f\x99\x8f" + rubOut(2) + "\n"},
+        {"U+9FFF, the last ideograph", "\xe9\xbf\xbf\x7f\r", "", "\xe9\xbf\xbf" + rubOut(2) + "\n"},
+        {"U+FFE6, the last fullwidth sign", "\xef\xbf\xa6\x7f\r", "", "\xef\xbf\xa6" + rubOut(2) + "\n"},
+        {"a joined emoji, one part at a time", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\x7f\r",
+         "\xf0\x9f\x91\xa8\xe2\x80\x8d", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9" + rubOut(2) + "\n"},
+        {"0x80", "a\x80\x7f\r", "a", "a" + standInText + rubOut(1) + "\n"},
+        {"0xFF", "\xff\x7f\r", "", standInText + rubOut(1) + "\n"},
+        {"a cut-short sequence completed after Backspace", "ose\xcc\xff\x7f\x81\r", "ose\xcc\x81",
+         "ose" + standInText + standInText + rubOut(1) + rubOut(1) + "\xcc\x81\n"},
+        {"a tab after a wide letter", "\xe5\xa4\xaa\t\x7f\r", "\xe5\xa4\xaa", "\xe5\xa4\xaa\t" + rubOut(6) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedLine line(c.typed);
+        EXPECT_EQ(line.readLine(), c.line + "\n");
+        EXPECT_EQ(line.echo(), c.echo);
+    }
+}
+
+// A row of ten columns after "Name: ": the right margin is four letters on.
+TEST(LineEditor, RubsOutAcrossTheRightMargin) {
+    const std::string up = "\x1b[1A";
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string line;
+        std::string echo;
+    };
+    const Case cases[] = {
+        {"a letter in the last column", "abcd\x7f" "x\r", "abcx", "abcd\r\x1b[9C \r\x1b[9Cx\n"},
+        {"back over the wrap", "abcde\x7f\x7f\r", "abc", "abcde" + rubOut(1) + up + "\r\x1b[9C \r\x1b[9C\n"},
+        {"a wide letter that did not fit, and the blank it left", "abc\xe5\xa4\xaa\x7f\x7f\r", "ab",
+         "abc\xe5\xa4\xaa" + rubOut(2) + up + "\r\x1b[9C" + rubOut(1) + "\n"},
+        {"a tab to the margin is spaces", "ab\t\x7f\r", "ab", "ab  \r\x1b[8C  \r\x1b[8C\n"},
+        {"a tab at the margin starts the next row", "abcd\t\x7f\x7f\r", "abc",
+         "abcd        " + rubOut(8) + up + "\r\x1b[9C \r\x1b[9C\n"},
+        {"^A parted by the margin", "abc\x01\x7f\r", "abc",
+         "abc^A" + up + "\r\x1b[9C  " + up + "\r\x1b[9C\n"},
+        {"a mark after Backspace went back over the wrap", "abcex\x7f\xcc\x81\r", "abce\xcc\x81",
+         "abcex" + rubOut(1) + up + "\r\x1b[9Ce\xcc\x81\n"},
+        {"a tab that fits stays a tab", "\t\x7f\r", "", "\t" + rubOut(2) + "\n"},
+        {"Ctrl+U over two rows", "abcdef\x15\r", "", "abcdef" + rubOut(2) + up + "\r\x1b[9C \r\x1b[9C" + rubOut(3) + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedLine line(c.typed, 10);
+        EXPECT_EQ(line.readLine("Name: "), c.line + "\n");
+        EXPECT_EQ(line.echo(), c.echo);
+    }
+}
+
+TEST(LineEditor, CtrlDAfterTextEndsTheAnswerWithThatText) {
+    ScriptedLine line("Her\x04o\r");
+    EXPECT_EQ(line.readLine(), "Her");
+    EXPECT_EQ(line.lastEnd(), LineEnd::endOfFile);
+    EXPECT_EQ(line.echo(), "Her");
+    EXPECT_EQ(line.readLine(), "o\n");
+}
+
+// As at the terminal, what Ctrl+D gave away cannot be erased; a mark typed next still sits on its letter.
+TEST(LineEditor, ReadingOnAfterCtrlDKeepsTheTextBeforeIt) {
+    ScriptedLine line("Jose\x04\xcc\x81\x7f\x7f\x7f\x7f\x7fs\r");
+    EXPECT_EQ(line.readLine("Name: "), "Jose");
+    EXPECT_EQ(line.continueLine(), "\xcc\x81s\n");
+    EXPECT_EQ(line.echo(), "Jose\xcc\x81s\n");
+}
+
+TEST(LineEditor, ASequenceCutShortByCtrlDIsCompletedByWhatFollows) {
+    ScriptedLine line("Zo\xc3\x04\xab\x7f\r");
+    EXPECT_EQ(line.readLine("Name: "), "Zo\xc3");
+    EXPECT_EQ(line.continueLine(), "\xab\n");
+    EXPECT_EQ(line.echo(), "Zo" + standInText + rubOut(1) + "\xc3\xab\n");
+}
+
+TEST(LineEditor, CtrlVQuotesTheNextByteAndCtrlRDrawsTheLineAgain) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string line;
+        std::string echo;
+    };
+    const Case cases[] = {
+        {"a quoted Ctrl+C is text", "a\x16\x03" "b\r", "a\x03" "b", "a^Cb\n"},
+        {"a quoted Enter", "\x16\rx\r", "\rx", "^Mx\n"},
+        {"a quoted Backspace", "a\x16\x7f\x7f\r", "a", "a^?" + rubOut(2) + "\n"},
+        {"a quoted line feed still ends the line", "a\x16\n", "a", "a\n"},
+        {"a quoted Ctrl+V", "\x16\x16\r", "\x16", "^V\n"},
+        {"Ctrl+R", "a\x01\tb\x12" "c\r", "a\x01\tbc", "a^A\tb^R\nName: a^A\tbc\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedLine line(c.typed);
+        EXPECT_EQ(line.readLine("Name: "), c.line + "\n");
+        EXPECT_EQ(line.echo(), c.echo);
+        EXPECT_TRUE(line.signals().empty());
+    }
+}
+
+TEST(LineEditor, CtrlRDrawsTheRowsAfreshForTheWidthNow) {
+    // The window grew: after the redraw, the tab that filled the row's end is a tab again.
+    ScriptedLine line("abcd\t\x12\x7f\r", 12);
+    line.thenColumns(80);
+    EXPECT_EQ(line.readLine("Name: "), "abcd\n");
+    EXPECT_EQ(line.echo(), "abcd  ^R\nName: abcd\t" + rubOut(6) + "\n");
+}
+
+TEST(LineEditor, WithoutUtf8EachByteIsACharacter) {
+    EditingKeys latin1;
+    latin1.utf8 = false;
+    ScriptedLine line("\xc3\xa9\x7f\x85\r", 0, latin1);
+    EXPECT_EQ(line.readLine(), "\xc3\x85\n");
+    EXPECT_EQ(line.echo(), "\xc3\xa9" + rubOut(1) + "?\n");
+}
+
+} // namespace
+} // namespace goblins::testing
