@@ -19,9 +19,14 @@ if (!site) {
   throw new Error('GOBLINS_SITE names the built site/ folder');
 }
 
-// The status sheet underlines a name with one dash per character.
+// Columns on the screen: two for the wide letters the tests use.
+export function columns(text) {
+  return [...text].reduce((sum, letter) => sum + (/[\u4e00-\u9fff]/.test(letter) ? 2 : 1), 0);
+}
+
+// The status sheet underlines a name across the columns it takes.
 export function underline(name) {
-  return '-'.repeat([...name].length);
+  return '-'.repeat(columns(name));
 }
 
 export async function launch() {

@@ -3,7 +3,7 @@
 // columns, names in other scripts on the status sheet, and keys that do nothing at the menu.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch, underline } from './harness.mjs';
+import { columns, launch, underline } from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -14,11 +14,6 @@ after(async () => {
 });
 
 const prompt = "What's your name: ";
-
-// Columns on the screen: two for the wide letters used here.
-function columns(text) {
-  return [...text].reduce((sum, letter) => sum + (/[\u4e00-\u9fff]/.test(letter) ? 2 : 1), 0);
-}
 
 test('Backspace, Ctrl+U and Ctrl+W edit the name as a terminal does; Ctrl+C and Ctrl+Z do nothing', async () => {
   const game = await browser.open();
