@@ -4,12 +4,17 @@
 
 #include "platform/seams.hpp"
 
+#include <cstdint>
 #include <memory>
 
 namespace goblins {
 
 // Puts the terminal on `inFd` into key mode until the console is destroyed.
 // Keys and typed lines come in order from one queue of bytes read from it.
+// Null if the terminal's settings cannot be read.
 std::unique_ptr<Console> openTerminal(int inFd, int outFd);
+
+// The width of the terminal on `fd` in columns, 0 when unknown.
+std::int32_t windowColumns(int fd);
 
 } // namespace goblins
