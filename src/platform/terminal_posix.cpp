@@ -333,6 +333,10 @@ std::unique_ptr<Console> openTerminal(int inFd, int outFd) {
     return std::make_unique<TerminalConsole>(inFd, outFd, editingKeysOf(modes.original));
 }
 
+std::unique_ptr<ByteTerminal> openByteTerminal(int inFd, int outFd) {
+    return std::make_unique<PosixTerminal>(inFd, outFd);
+}
+
 std::unique_ptr<Pause> openPause() {
     return std::make_unique<SleepingPause>();
 }

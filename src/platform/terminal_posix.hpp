@@ -2,6 +2,7 @@
 // The POSIX terminal as the game's console, on the descriptors given.
 #pragma once
 
+#include "platform/key_mode_console.hpp"
 #include "platform/seams.hpp"
 
 #include <cstdint>
@@ -16,5 +17,9 @@ std::unique_ptr<Console> openTerminal(int inFd, int outFd);
 
 // The width of the terminal on `fd` in columns, 0 when unknown.
 std::int32_t windowColumns(int fd);
+
+// The terminal's side of a key-mode console on its own: bytes in, output and
+// echo out, signals, its width (asked again after SIGWINCH).
+std::unique_ptr<ByteTerminal> openByteTerminal(int inFd, int outFd);
 
 } // namespace goblins

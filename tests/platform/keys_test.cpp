@@ -65,6 +65,7 @@ TEST(DecodeKey, EscapeSequencesAreOneUnboundKey) {
         {"[M ar", 5},  // an X10 mouse report: three bytes of any value after the M
         {"[M\x7f\x80\xff", 5},
         {"O2P", 3},    // Shift+F1 in older xterms
+        {"[?1;2c", 6}, // a terminal's answer with a private parameter
     };
     for (const Case& c : cases) {
         // A key typed right after the sequence is not swallowed.

@@ -2,6 +2,7 @@
 // The real game at a real (pseudo-)terminal: key mode, echo, escape keys, keys
 // and lines typed ahead or pasted, odd settings, restoring the terminal, and
 // output that cannot be written.
+#include "platform/signals_posix.hpp"
 #include "platform/terminal_posix.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/screens.hpp"
@@ -407,6 +408,36 @@ TEST(TerminalWindow, ColumnsAreTheWindowsWidth) {
     for (const int fd : {master, slave, ends[0], ends[1]}) {
         close(fd);
     }
+}
+
+// The line editor wraps at the terminal's width: after a resize, the new one.
+TEST(TerminalWindow, ColumnsFollowAResize) {
+    // In a child that leads a session on a fresh terminal, so that SIGWINCH comes to it.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int master = -1;
+        int slave = -1;
+        if (!openPseudoTerminal(master, slave) || setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) {
+            _exit(2);
+        }
+        installSignalHandlers();
+        const auto terminal = openByteTerminal(slave, slave);
+        for (const std::int32_t width : {57, 132, 40}) {
+            winsize size{};
+            size.ws_row = 24;
+            size.ws_col = static_cast<unsigned short>(width);
+            // The resize signals the terminal's foreground group, this process, at once.
+            if (ioctl(master, TIOCSWINSZ, &size) != 0 || terminal->columns() != width) {
+                _exit(1);
+            }
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the width was not the window's after a resize";
 }
 
 // Runs the game with standard input from a file holding `input` and the output

@@ -120,6 +120,19 @@ TEST(TerminalSignals, SignalIgnoredAtStartStaysIgnored) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+TEST(TerminalSignals, CtrlCAtALinePromptWithTheSignalIgnoredDoesNothing) {
+    Options options;
+    options.inChild = [] { signal(SIGINT, SIG_IGN); };
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    ASSERT_TRUE(game.waitFor("What's your name: "));
+    game.type("Her\x03o\r");
+    ASSERT_TRUE(game.waitFor(startupScreenForHero));
+    // Still in key mode: the key acts without Enter.
+    game.type("?");
+    ASSERT_TRUE(game.waitFor(startupScreenForHero + aliveMenu, 5s));
+    EXPECT_EQ(game.screen(), startupScreenForHero + aliveMenu);
+}
+
 TEST(TerminalSignals, CtrlCAndCtrlBackslashAtALinePromptEndTheGameAsTheSignalsWould) {
     for (const auto& [key, signalNumber] : {std::pair{"\x03", SIGINT}, std::pair{"\x1c", SIGQUIT}}) {
         SCOPED_TRACE(strsignal(signalNumber));
