@@ -70,15 +70,6 @@ TEST_F(StartedGame, LongAndMalformedEscapeSequencesAreIgnoredKeys) {
     EXPECT_EQ(sinceStartup(), heroSheets);
 }
 
-TEST_F(StartedGame, AResizedWindowLeavesTheGameInKeyMode) {
-    game.resize(30, 100);
-    // SIGWINCH is pending before the key is typed, so the game meets it first.
-    game.type("s");
-    ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
-    EXPECT_EQ(sinceStartup(), heroSheets);
-    EXPECT_EQ(game.currentSettings().c_lflag & (ECHO | ICANON), 0U);
-}
-
 TEST_F(StartedGame, QuitRestoresTheTerminalAndExitsZero) {
     game.type("qx");
     ASSERT_TRUE(game.waitFor("Are you sure you wish to quit?\n"));
@@ -225,6 +216,26 @@ TEST(GameAtTheTerminal, PlaysWithOddSettingsAndGivesThemBack) {
         ASSERT_TRUE(WIFEXITED(status)) << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+    }
+}
+
+TEST(GameAtTheTerminal, AResizedWindowLeavesTheGameInKeyMode) {
+    Options options;
+    options.rows = 24;
+    options.columns = 80;
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    ASSERT_TRUE(game.waitFor("What's your name: "));
+    game.type("Hero\r");
+    ASSERT_TRUE(game.waitFor(startupScreenForHero));
+    std::string expected = startupScreenForHero;
+    for (const auto& [rows, columns] : {std::pair{30, 100}, std::pair{10, 20}}) {
+        game.resize(static_cast<unsigned short>(rows), static_cast<unsigned short>(columns));
+        // SIGWINCH is pending before the key is typed, so the game meets it first.
+        game.type("s");
+        expected += heroSheets;
+        ASSERT_TRUE(game.waitFor(expected, 5s));
+        EXPECT_EQ(game.screen(), expected);
+        EXPECT_EQ(game.currentSettings().c_lflag & (ECHO | ICANON), 0U);
     }
 }
 
