@@ -76,6 +76,27 @@ TEST(TerminalSignals, FatalAndOtherDeadlySignalsRestoreTheTerminal) {
     }
 }
 
+// Only the signals that end a process by default end the game: the rest
+// (SIGINFO where it exists) leave it playing in key mode.
+TEST(TerminalSignals, HarmlessSignalsLeaveTheGamePlaying) {
+    std::vector<int> signals{SIGCHLD, SIGURG, SIGWINCH};
+#ifdef SIGINFO
+    signals.push_back(SIGINFO);
+#endif
+    PseudoTerminal game(GOBLINS_EXECUTABLE);
+    bringTo(game, Waiting::forKey);
+    for (const int signalNumber : signals) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        const std::size_t before = game.screen().size();
+        // Pending before the key is typed, so the game meets it first.
+        kill(game.pid(), signalNumber);
+        game.type("?");
+        ASSERT_TRUE(game.waitFor(aliveMenu, 5s, before));
+        EXPECT_EQ(game.screen().substr(before), aliveMenu);
+        EXPECT_EQ(game.currentSettings().c_lflag & (ECHO | ICANON | ISIG), 0U);
+    }
+}
+
 TEST(TerminalSignals, SecondSignalDuringTheRestoreDoesNoHarm) {
     PseudoTerminal game(GOBLINS_EXECUTABLE);
     bringTo(game, Waiting::forKey);
