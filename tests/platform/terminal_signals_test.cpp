@@ -369,13 +369,10 @@ TEST(TerminalJobControl, FgShowsThePromptOfTheLineReadAndNothingBeforeIt) {
 // Ctrl+C and Ctrl+\ at a line prompt end a wrapper around the game too, as they
 // would end it around any program: `sh -c 'goblins; echo after'` says nothing after.
 TEST(TerminalJobs, CtrlCAndCtrlBackslashEndTheWrapperToo) {
-    if (underEmulator()) {
-        GTEST_SKIP() << "the wrapper runs the program without the emulator";
-    }
     for (const auto& [key, signalNumber] : {std::pair{"\x03", SIGINT}, std::pair{"\x1c", SIGQUIT}}) {
         SCOPED_TRACE(strsignal(signalNumber));
         Options options;
-        options.throughShell = "\"$GOBLINS\"; echo after";
+        options.throughShell = "\"$@\"; echo after";
         PseudoTerminal game(GOBLINS_EXECUTABLE, options);
         bringTo(game, Waiting::forLine);
         game.type(std::string("Swo") + key);
@@ -390,12 +387,9 @@ TEST(TerminalJobs, CtrlCAndCtrlBackslashEndTheWrapperToo) {
 // Ctrl+Z at a line prompt stops the whole pipeline, `goblins | cat` as `goblins
 // | tee log`, so that the shell gets the job back; `fg` continues all of it.
 TEST(TerminalJobs, CtrlZStopsAndFgContinuesTheWholePipeline) {
-    if (underEmulator()) {
-        GTEST_SKIP() << "the pipeline runs the program without the emulator";
-    }
     Options options;
     options.launch = Launch::foregroundJob;
-    options.throughShell = "\"$GOBLINS\" | cat";
+    options.throughShell = "\"$@\" | cat";
     PseudoTerminal game(GOBLINS_EXECUTABLE, options);
     ASSERT_TRUE(game.waitFor("What's your name: "));
     game.type("Her\x1a");

@@ -84,8 +84,8 @@ void execProgram(const std::string& program, const std::string& throughShell) {
     std::vector<std::string> words = emulatorWords();
     words.push_back(program);
     if (!throughShell.empty()) {
-        setenv("GOBLINS", program.c_str(), 1);
-        words = {"sh", "-c", throughShell};
+        // The program's words become the shell's "$@".
+        words.insert(words.begin(), {"sh", "-c", throughShell, "sh"});
     }
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);

@@ -34,8 +34,8 @@ struct Options {
     // The window's size, if not the pseudo-terminal's own (0 by 0).
     unsigned short rows = 0;
     unsigned short columns = 0;
-    // Runs the program inside this `sh -c` command line, where "$GOBLINS" names
-    // it: a pipeline or a wrapper in the same process group. pid() is the shell's.
+    // Runs the program inside this `sh -c` command line, where "$@" runs it:
+    // a pipeline or a wrapper in the same process group. pid() is the shell's.
     std::string throughShell;
 };
 
