@@ -19,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -214,7 +213,7 @@ int ended(const char* program) {
 int drain(const char* program) {
     int master = -1;
     int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) {
+    if (!goblins::testing::openPseudoTerminal(master, slave)) {
         fail("openpty");
     }
     const pid_t pid = fork();

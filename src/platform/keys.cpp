@@ -9,11 +9,27 @@ namespace {
 constexpr unsigned char escapeByte = 27;
 constexpr unsigned char csiIntroducer = '[';
 constexpr unsigned char ss3Introducer = 'O';
-// Longest sequence consumed; a longer one is garbage, not a key.
-constexpr int maxSequenceLength = 16;
+// An X10 mouse report: "ESC [ M" and three bytes of any value.
+constexpr unsigned char x10Mouse = 'M';
+constexpr int x10MouseBytes = 3;
 
-bool isFinalByte(unsigned char byte) {
-    return byte >= 0x40 && byte <= 0x7E;
+// Parameters (digits, ';', '<', '?') and intermediates (space to '/').
+bool isParameterOrIntermediate(unsigned char byte) {
+    return byte >= 0x20 && byte <= 0x3F;
+}
+
+// Consumes the rest of a control sequence: parameters, however many, up to its final byte.
+void skipSequence(const NextByte& next, bool mayBeMouse) {
+    for (bool first = true;; first = false) {
+        const auto byte = next(escapeSequenceWait);
+        if (!byte || !isParameterOrIntermediate(*byte)) {
+            if (byte && first && mayBeMouse && *byte == x10Mouse) {
+                for (int i = 0; i < x10MouseBytes && next(escapeSequenceWait); ++i) {
+                }
+            }
+            return; // the final byte, or a byte that breaks the sequence
+        }
+    }
 }
 
 } // namespace
@@ -23,20 +39,8 @@ Key decodeKey(unsigned char first, const NextByte& next) {
         return first;
     }
     const auto introducer = next(escapeSequenceWait);
-    if (!introducer) {
-        return unboundKey;
-    }
-    if (*introducer == ss3Introducer) {
-        next(escapeSequenceWait);
-        return unboundKey;
-    }
-    if (*introducer == csiIntroducer) {
-        for (int i = 0; i < maxSequenceLength; ++i) {
-            const auto byte = next(escapeSequenceWait);
-            if (!byte || isFinalByte(*byte)) {
-                break;
-            }
-        }
+    if (introducer == csiIntroducer || introducer == ss3Introducer) {
+        skipSequence(next, introducer == csiIntroducer);
     }
     return unboundKey;
 }

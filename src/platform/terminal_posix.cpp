@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The POSIX platform: the terminal in key mode for the whole run, read as one
 // ordered stream of bytes, or plain streams when standard input is not a
-// terminal; a sleeping pause.
+// terminal; a sleeping pause. The only file that includes <termios.h>.
 #include "platform/terminal_posix.hpp"
 
 #include "platform/key_mode_console.hpp"
 #include "platform/platform.hpp"
+#include "platform/signals_posix.hpp"
 #include "platform/stream_console.hpp"
+#include "platform/terminal_hold_posix.hpp"
 
 #include <array>
 #include <cerrno>
@@ -19,8 +21,12 @@
 #include <iterator>
 #include <optional>
 #include <thread>
+#include <tuple>
+#include <utility>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,8 +45,6 @@ struct TerminalModes {
     volatile std::sig_atomic_t held = 0;
     // The terminal is in key mode now.
     volatile std::sig_atomic_t applied = 0;
-    // Counts the times the game was continued after a stop.
-    volatile std::sig_atomic_t continued = 0;
 };
 TerminalModes modes; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
@@ -60,27 +64,6 @@ termios makeKeyMode(const termios& original) {
     return keys;
 }
 
-// Changing the terminal from the background would stop the game, and the
-// terminal belongs to the shell then. Async-signal-safe, as is all below.
-bool inForeground() {
-    const pid_t foreground = tcgetpgrp(modes.fd);
-    return foreground < 0 || foreground == getpgrp();
-}
-
-void giveBackTerminal() {
-    if (modes.applied != 0 && inForeground()) {
-        tcsetattr(modes.fd, TCSANOW, &modes.original);
-    }
-    modes.applied = 0;
-}
-
-void takeTerminal() {
-    if (modes.held != 0 && modes.applied == 0 && inForeground()) {
-        tcsetattr(modes.fd, TCSANOW, &modes.keyMode);
-        modes.applied = 1;
-    }
-}
-
 bool isIgnoredOrBlocked(int signalNumber) {
     struct sigaction current {};
     sigaction(signalNumber, nullptr, &current);
@@ -94,12 +77,12 @@ bool isIgnoredOrBlocked(int signalNumber) {
 // error instead), and takes the terminal's settings once in front.
 void waitForForeground() {
     termios unchanged{};
-    while (!inForeground() && !isIgnoredOrBlocked(SIGTTOU) && tcgetattr(modes.fd, &unchanged) == 0 &&
+    while (!gameInForeground() && !isIgnoredOrBlocked(SIGTTOU) && tcgetattr(modes.fd, &unchanged) == 0 &&
            tcsetattr(modes.fd, TCSANOW, &unchanged) == 0) {
     }
 }
 
-// ---- Signals -------------------------------------------------------------------
+// ---- Errors --------------------------------------------------------------------
 
 template <typename Call>
 auto retryOnInterrupt(Call call) {
@@ -111,99 +94,33 @@ auto retryOnInterrupt(Call call) {
     }
 }
 
-void onDeadlySignal(int signalNumber) {
+[[noreturn]] void failWith(const char* what, int error) {
     giveBackTerminal();
-    // SA_RESETHAND put the default action back; the signal stays blocked
-    // until this returns and is then delivered again, so the exit tells it.
-    raise(signalNumber);
-}
-
-void onStopSignal(int signalNumber);
-
-void installStopHandler() {
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigfillset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTSTP, &action, nullptr);
-}
-
-void onStopSignal(int signalNumber) {
-    const int savedErrno = errno;
-    giveBackTerminal();
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    sigaction(signalNumber, &stop, nullptr);
-    sigset_t stopOnly;
-    sigemptyset(&stopOnly);
-    sigaddset(&stopOnly, signalNumber);
-    // Blocked while the handler runs, the stop arrives once unblocked; the
-    // process carries on from there when it is continued.
-    raise(signalNumber);
-    sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
-    installStopHandler();
-    errno = savedErrno;
-}
-
-// Continued in the foreground (`fg`), key mode comes back; after `bg` the
-// terminal stays as the shell left it until the next `fg`.
-void onContinueSignal(int /*signalNumber*/) {
-    const int savedErrno = errno;
-    modes.continued = modes.continued + 1;
-    takeTerminal();
-    errno = savedErrno;
-}
-
-bool endsTheProcess(int signalNumber) {
-    switch (signalNumber) {
-    case SIGCHLD:
-    case SIGCONT:
-    case SIGURG:
-    case SIGWINCH:
-    case SIGKILL:
-    case SIGSTOP:
-    case SIGTSTP:
-    case SIGTTIN:
-    case SIGTTOU: return false;
-    default: return true;
-    }
-}
-
-void handle(int signalNumber, void (*handler)(int), int flags) {
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
-        return; // not a signal here, or ignored by whoever started the game
-    }
-    struct sigaction action {};
-    action.sa_handler = handler;
-    // A second signal waits until the first has given the terminal back.
-    sigfillset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(signalNumber, &action, nullptr);
-}
-
-void installSignalHandlers() {
-    for (int signalNumber = 1; signalNumber < NSIG; ++signalNumber) {
-        if (endsTheProcess(signalNumber)) {
-            handle(signalNumber, onDeadlySignal, static_cast<int>(SA_RESETHAND));
-        }
-    }
-    for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber) {
-        handle(signalNumber, onDeadlySignal, static_cast<int>(SA_RESETHAND));
-    }
-    handle(SIGTSTP, onStopSignal, SA_RESTART);
-    handle(SIGCONT, onContinueSignal, SA_RESTART);
-}
-
-// ---- Output --------------------------------------------------------------------
-
-[[noreturn]] void failToWrite(int error) {
-    giveBackTerminal();
-    const std::string message = std::string("goblins: write error: ") + std::strerror(error) + "\n";
+    const std::string message = std::string("goblins: ") + what + ": " + std::strerror(error) + "\n";
     [[maybe_unused]] const ssize_t ignored = ::write(STDERR_FILENO, message.data(), message.size());
     _exit(1);
 }
+
+[[noreturn]] void failToWrite(int error) {
+    failWith("write error", error);
+}
+
+[[noreturn]] void failToRead(int error) {
+    failWith("read error", error);
+}
+
+// `goblins <&-`, or a standard input opened for writing only (as nohup leaves it).
+void requireReadableInput() {
+    const int flags = fcntl(STDIN_FILENO, F_GETFL);
+    if (flags < 0) {
+        failToRead(errno);
+    }
+    if ((flags & O_ACCMODE) == O_WRONLY) {
+        failToRead(EBADF);
+    }
+}
+
+// ---- Output --------------------------------------------------------------------
 
 // Waits until the descriptor is ready; false if `timeout` passed first.
 bool waitUntilReady(int fd, short events, int timeoutMs) {
@@ -211,9 +128,18 @@ bool waitUntilReady(int fd, short events, int timeoutMs) {
     return retryOnInterrupt([&] { return poll(&request, 1, timeoutMs); }) > 0;
 }
 
+ssize_t writeSome(int fd, std::string_view text) {
+    startOutputWrite();
+    const ssize_t written = retryOnInterrupt([&] { return ::write(fd, text.data(), text.size()); });
+    const int error = errno;
+    endOutputWrite(written < 0 && error == EPIPE);
+    errno = error;
+    return written;
+}
+
 void writeAll(int fd, std::string_view text) {
     while (!text.empty()) {
-        const ssize_t written = retryOnInterrupt([&] { return ::write(fd, text.data(), text.size()); });
+        const ssize_t written = writeSome(fd, text);
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             waitUntilReady(fd, POLLOUT, -1);
             continue;
@@ -240,16 +166,33 @@ EditingKeys editingKeysOf(const termios& settings) {
     keys.literalNext = settings.c_cc[VLNEXT];
     keys.reprint = settings.c_cc[VREPRINT];
 #endif
+#ifdef IUTF8
+    // A terminal told its input is not UTF-8 (stty -iutf8) has one character per byte.
+    keys.utf8 = (settings.c_iflag & IUTF8) != 0;
+#endif
     return keys;
 }
 
-int signalFor(LineSignal signal) {
-    switch (signal) {
-    case LineSignal::interrupt: return SIGINT;
-    case LineSignal::quit: return SIGQUIT;
-    case LineSignal::suspend: return SIGTSTP;
+bool isReadWrite(int fd) {
+    const int flags = fcntl(fd, F_GETFL);
+    return flags >= 0 && (flags & O_ACCMODE) == O_RDWR;
+}
+
+// The echo goes where the player types, as the terminal's own echo would: to
+// the output if that is a terminal, else to the terminal the keys come from.
+// Returns the descriptor and whether it was opened here.
+std::pair<int, bool> echoDescriptor(int inFd, int outFd) {
+    if (isatty(outFd) != 0 || isReadWrite(inFd)) {
+        return {isatty(outFd) != 0 ? outFd : inFd, false};
     }
-    return SIGINT;
+    std::array<char, 256> name{};
+    if (ttyname_r(inFd, name.data(), name.size()) == 0) {
+        const int fd = open(name.data(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (fd >= 0) {
+            return {fd, true};
+        }
+    }
+    return {outFd, false};
 }
 
 constexpr std::size_t readChunk = 4096;
@@ -257,7 +200,16 @@ constexpr std::size_t readChunk = 4096;
 // The terminal's side of the console: its bytes, its output, its signals.
 class PosixTerminal final : public ByteTerminal {
 public:
-    PosixTerminal(int inFd, int outFd) : in_(inFd), out_(outFd) {}
+    PosixTerminal(int inFd, int outFd) : in_(inFd), out_(outFd) {
+        std::tie(echo_, ownsEcho_) = echoDescriptor(inFd, outFd);
+    }
+    ~PosixTerminal() override {
+        if (ownsEcho_) {
+            close(echo_);
+        }
+    }
+    PosixTerminal(const PosixTerminal&) = delete;
+    PosixTerminal& operator=(const PosixTerminal&) = delete;
 
     Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds wait) override {
         const int timeoutMs = wait == waitForInput ? -1 : static_cast<int>(wait.count());
@@ -275,8 +227,11 @@ public:
             if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 continue; // a terminal opened non-blocking: poll waits instead
             }
+            if (count < 0 && errno != EIO) {
+                failToRead(errno);
+            }
             if (count <= 0) {
-                return Read::ended; // hung up or unreadable
+                return Read::ended; // hung up
             }
             queue.insert(queue.end(), buffer.begin(), std::next(buffer.begin(), count));
             return Read::bytes;
@@ -284,25 +239,39 @@ public:
     }
 
     void writeOutput(std::string_view text) override { writeAll(out_, text); }
+    void writeEcho(std::string_view text) override { writeAll(echo_, text); }
 
-    void raise(LineSignal signal) override { ::raise(signalFor(signal)); }
+    void raise(LineSignal signal) override { signalJob(signal); }
 
-    std::uint32_t continuations() const override { return static_cast<std::uint32_t>(modes.continued); }
+    std::uint32_t continuations() const override { return goblins::continuations(); }
+
+    std::int32_t columns() const override {
+        if (takeWindowResized() || !columnsKnown_) {
+            columns_ = windowColumns(in_);
+            columnsKnown_ = true;
+        }
+        return columns_;
+    }
 
 private:
     int in_;
     int out_;
+    int echo_ = -1;
+    bool ownsEcho_ = false;
+    // Asked again only after SIGWINCH: the line editor asks for every byte typed.
+    mutable std::int32_t columns_ = 0;
+    mutable bool columnsKnown_ = false;
 };
 
-EditingKeys takeSettings(int fd) {
+bool takeSettings(int fd) {
     modes.fd = fd;
     waitForForeground();
     if (tcgetattr(fd, &modes.original) != 0) {
-        return {};
+        return false;
     }
     modes.keyMode = makeKeyMode(modes.original);
     modes.held = 1;
-    return editingKeysOf(modes.original);
+    return true;
 }
 
 // The terminal in key mode from construction to destruction.
@@ -337,9 +306,44 @@ public:
 
 } // namespace
 
+// Changing the terminal from the background would stop the game, and the
+// terminal belongs to the shell then. Async-signal-safe, as are the two below.
+bool gameInForeground() {
+    const pid_t foreground = tcgetpgrp(modes.fd);
+    return foreground < 0 || foreground == getpgrp();
+}
+
+void giveBackTerminal() {
+    if (modes.applied != 0 && gameInForeground()) {
+        tcsetattr(modes.fd, TCSANOW, &modes.original);
+    }
+    modes.applied = 0;
+}
+
+void takeTerminal() {
+    if (modes.held != 0 && modes.applied == 0 && gameInForeground()) {
+        tcsetattr(modes.fd, TCSANOW, &modes.keyMode);
+        modes.applied = 1;
+    }
+}
+
+std::int32_t windowColumns(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_col;
+}
+
 std::unique_ptr<Console> openTerminal(int inFd, int outFd) {
-    const EditingKeys keys = takeSettings(inFd);
-    return std::make_unique<TerminalConsole>(inFd, outFd, keys);
+    if (!takeSettings(inFd)) {
+        return nullptr;
+    }
+    return std::make_unique<TerminalConsole>(inFd, outFd, editingKeysOf(modes.original));
+}
+
+std::unique_ptr<ByteTerminal> openByteTerminal(int inFd, int outFd) {
+    return std::make_unique<PosixTerminal>(inFd, outFd);
 }
 
 std::unique_ptr<Pause> openPause() {
@@ -349,10 +353,18 @@ std::unique_ptr<Pause> openPause() {
 std::unique_ptr<Console> openConsole() {
     // Our own buffers: each command's output leaves in one write at the next read.
     std::ios::sync_with_stdio(false);
-    if (isatty(STDIN_FILENO) != 0) {
+    requireReadableInput();
+    // The keys decide: a terminal on standard input is played in key mode,
+    // wherever the output goes.
+    // A terminal whose settings cannot be read is played as a stream, not half in key mode.
+    termios settings{};
+    if (isatty(STDIN_FILENO) != 0 && tcgetattr(STDIN_FILENO, &settings) == 0) {
         installSignalHandlers();
-        return openTerminal(STDIN_FILENO, STDOUT_FILENO);
+        if (auto terminal = openTerminal(STDIN_FILENO, STDOUT_FILENO)) {
+            return terminal;
+        }
     }
+    ignoreBrokenPipe();
     return std::make_unique<StreamConsole>(std::cin, std::cout, [] { failToWrite(errno); });
 }
 

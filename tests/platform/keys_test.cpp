@@ -59,11 +59,34 @@ TEST(DecodeKey, EscapeSequencesAreOneUnboundKey) {
         {"OH", 2},    // Home, application mode
         {"OP", 2},    // F1
         {"a", 1},     // Alt+a
+        {"[1;10A", 6}, // Shift+Meta+Up, xterm's encoding
+        {"[1;10R", 6}, // Shift+Meta+F3
+        {"[<0;12;5M", 9}, // an SGR mouse report
+        {"[M ar", 5},  // an X10 mouse report: three bytes of any value after the M
+        {"[M\x7f\x80\xff", 5},
+        {"O2P", 3},    // Shift+F1 in older xterms
+        {"[?1;2c", 6}, // a terminal's answer with a private parameter
     };
     for (const Case& c : cases) {
         // A key typed right after the sequence is not swallowed.
         EXPECT_EQ(decode(27, together(std::string(c.after) + "s")), std::make_pair(unboundKey, c.consumed))
             << c.after;
+    }
+}
+
+TEST(DecodeKey, GarbageIsOneIgnoredKeyWhateverItsLength) {
+    struct Case {
+        std::string after;
+        std::size_t consumed;
+    };
+    const Case cases[] = {
+        {"[" + std::string(40, '1') + "A", 42}, // longer than any key
+        {"[" + std::string(20, ';') + "~", 22},
+        {"[1;2\x03", 5}, // broken by a control byte, which goes with it
+        {"[1\xe9", 3},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(27, together(c.after + "s")), std::make_pair(unboundKey, c.consumed)) << c.after;
     }
 }
 
@@ -73,6 +96,12 @@ TEST(DecodeKey, SequenceArrivingInPiecesIsStillOneKey) {
     EXPECT_EQ(decode(27, {{apart, '['}, {apart, 'A'}, {apart, 'a'}}), std::make_pair(unboundKey, std::size_t{2}));
     EXPECT_EQ(decode(27, {{apart, '['}, {apart, '2'}, {apart, '~'}, {apart, 'r'}}),
               std::make_pair(unboundKey, std::size_t{3}));
+    // Over a slower link, as long as common terminal programs wait: a tenth of a second.
+    const milliseconds slow(100);
+    EXPECT_EQ(decode(27, {{slow, '['}, {slow, 'A'}, {milliseconds(0), 'a'}}),
+              std::make_pair(unboundKey, std::size_t{2}));
+    EXPECT_EQ(decode(27, {{slow, '['}, {slow, '1'}, {slow, ';'}, {slow, '5'}, {slow, 'C'}, {slow, 'r'}}),
+              std::make_pair(unboundKey, std::size_t{5}));
 }
 
 TEST(DecodeKey, LoneEscThenSilenceLongerThanTheWaitIsEscAlone) {

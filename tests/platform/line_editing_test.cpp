@@ -13,7 +13,6 @@
 #include <vector>
 
 #include <poll.h>
-#include <pty.h>
 #include <unistd.h>
 
 namespace goblins::testing {
@@ -23,7 +22,7 @@ namespace {
 class TerminalPair {
 public:
     explicit TerminalPair(const std::function<void(termios&)>& settings = {}) {
-        EXPECT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0) << std::strerror(errno);
+        EXPECT_TRUE(openPseudoTerminal(master_, slave_)) << std::strerror(errno);
         if (settings) {
             termios changed{};
             tcgetattr(slave_, &changed);
@@ -119,6 +118,20 @@ TEST(LineEditing, EditsAsTheTerminalWould) {
         EXPECT_EQ(terminal.shown(c.echo.size()), c.echo);
     }
 }
+
+#ifdef IUTF8
+// A terminal told its input is not UTF-8 (stty -iutf8, a Latin-1 terminal) types one
+// character per byte, so Backspace takes one byte back.
+TEST(LineEditing, WithoutUtf8EachByteIsACharacter) {
+    TerminalPair terminal([](termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(IUTF8); });
+    terminal.type("Zo\xc3\xab\x7f\r");
+    std::string line;
+    terminal.console().readLine(line);
+    EXPECT_EQ(line, "Zo\xc3");
+    const std::string echo = "Zo\xc3\xab" + rubOut(1) + "\r\n";
+    EXPECT_EQ(terminal.shown(echo.size()), echo);
+}
+#endif
 
 TEST(LineEditing, TabIsRubbedOutToTheTabStopItReachedFromThePrompt) {
     struct Case {

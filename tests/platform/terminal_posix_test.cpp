@@ -2,6 +2,8 @@
 // The real game at a real (pseudo-)terminal: key mode, echo, escape keys, keys
 // and lines typed ahead or pasted, odd settings, restoring the terminal, and
 // output that cannot be written.
+#include "platform/signals_posix.hpp"
+#include "platform/terminal_posix.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/screens.hpp"
 
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +58,16 @@ TEST_F(StartedGame, KeysAreNotEchoedAndControlAndEscapeKeysDoNothing) {
     game.type("s");
     ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
     EXPECT_EQ(sinceStartup(), "\n" + heroSheets);
+}
+
+TEST_F(StartedGame, LongAndMalformedEscapeSequencesAreIgnoredKeys) {
+    // Shift+Meta+Up and Shift+Meta+F3 in xterm's encoding (the R is no respawn),
+    // an X10 mouse report (its bytes no attack, no respawn), and garbage too long
+    // to be a key.
+    game.type("\x1b[1;10A\x1b[1;10R\x1b[M ar\x1b[" + std::string(40, '1') + "A");
+    game.type("s");
+    ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
+    EXPECT_EQ(sinceStartup(), heroSheets);
 }
 
 TEST_F(StartedGame, QuitRestoresTheTerminalAndExitsZero) {
@@ -206,6 +219,26 @@ TEST(GameAtTheTerminal, PlaysWithOddSettingsAndGivesThemBack) {
     }
 }
 
+TEST(GameAtTheTerminal, AResizedWindowLeavesTheGameInKeyMode) {
+    Options options;
+    options.rows = 24;
+    options.columns = 80;
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    ASSERT_TRUE(game.waitFor("What's your name: "));
+    game.type("Hero\r");
+    ASSERT_TRUE(game.waitFor(startupScreenForHero));
+    std::string expected = startupScreenForHero;
+    for (const auto& [rows, columns] : {std::pair{30, 100}, std::pair{10, 20}}) {
+        game.resize(static_cast<unsigned short>(rows), static_cast<unsigned short>(columns));
+        // SIGWINCH is pending before the key is typed, so the game meets it first.
+        game.type("s");
+        expected += heroSheets;
+        ASSERT_TRUE(game.waitFor(expected, 5s));
+        EXPECT_EQ(game.screen(), expected);
+        EXPECT_EQ(game.currentSettings().c_lflag & (ECHO | ICANON), 0U);
+    }
+}
+
 TEST(GameAtTheTerminal, NonBlockingTerminalWaitsForKeys) {
     Options options;
     options.inChild = [] { fcntl(STDIN_FILENO, F_SETFL, fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK); };
@@ -239,6 +272,17 @@ const UnwritableOutput unwritableOutputs[] = {
      },
      "goblins: write error: No space left on device\n"},
     {"a closed descriptor", [] { close(STDOUT_FILENO); }, "goblins: write error: Bad file descriptor\n"},
+    {"a pipe nobody reads, SIGPIPE at its default",
+     [] {
+         int ends[2];
+         if (pipe(ends) == 0) {
+             dup2(ends[1], STDOUT_FILENO);
+             close(ends[0]);
+             close(ends[1]);
+         }
+         signal(SIGPIPE, SIG_DFL);
+     },
+     "goblins: write error: Broken pipe\n"},
     {"a pipe nobody reads, SIGPIPE ignored",
      [] {
          int ends[2];
@@ -265,6 +309,146 @@ TEST(GameAtTheTerminal, OutputThatCannotBeWrittenEndsTheGameLoudly) {
         EXPECT_EQ(game.screen(), output.message);
         EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
     }
+}
+
+// Standard input that cannot be read.
+struct UnreadableInput {
+    const char* what;
+    void (*redirect)();
+};
+
+const UnreadableInput unreadableInputs[] = {
+    {"closed (goblins <&-)", [] { close(STDIN_FILENO); }},
+    {"the terminal opened for writing only",
+     [] {
+         const int terminal = open(ttyname(STDOUT_FILENO), O_WRONLY);
+         dup2(terminal, STDIN_FILENO);
+         close(terminal);
+     }},
+    {"a file opened for writing only, as nohup leaves it",
+     [] {
+         const int nothing = open("/dev/null", O_WRONLY);
+         dup2(nothing, STDIN_FILENO);
+         close(nothing);
+     }},
+};
+
+TEST(GameAtTheTerminal, InputThatCannotBeReadEndsTheGameLoudly) {
+    for (const UnreadableInput& input : unreadableInputs) {
+        SCOPED_TRACE(input.what);
+        Options options;
+        options.inChild = input.redirect;
+        PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+        const std::string message = "goblins: read error: Bad file descriptor\n";
+        ASSERT_TRUE(game.waitFor(message));
+        const int status = game.waitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(game.screen(), message);
+        EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+    }
+}
+
+// The keys decide how the game plays: with the output in a file it is still in
+// key mode, and the typed name is echoed where it is typed, not into the file.
+TEST(GameAtTheTerminal, OutputToAFileKeepsKeyModeAndTheEchoOnTheTerminal) {
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
+    ASSERT_NE(file, nullptr);
+    const int log = fileno(file.get());
+    Options options;
+    options.inChild = [log] { dup2(log, STDOUT_FILENO); };
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    const auto logged = [log] {
+        std::string text(1 << 16, '\0');
+        const ssize_t count = pread(log, text.data(), text.size(), 0);
+        text.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+        return text;
+    };
+    // The file says nothing when it grows: look at it between short reads of the terminal.
+    const auto waitForLog = [&](const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (logged() != text && std::chrono::steady_clock::now() < deadline) {
+            game.readFor(10ms);
+        }
+        return logged() == text;
+    };
+    ASSERT_TRUE(waitForLog("What's your name: ")) << logged();
+    game.type("Hero\r");
+    ASSERT_TRUE(game.waitFor("Hero\n"));
+    game.type("s");
+    ASSERT_TRUE(waitForLog(startupScreen + heroSheets)) << logged();
+    EXPECT_EQ(game.screen(), "Hero\n");
+    EXPECT_EQ(game.currentSettings().c_lflag & (ECHO | ICANON), 0U);
+}
+
+// And with the keys from a pipe, the output on a terminal is plain output: no echo.
+TEST(GameAtTheTerminal, KeysFromAPipeAreNotEchoed) {
+    Options options;
+    options.inChild = [] {
+        int ends[2];
+        if (pipe(ends) == 0) {
+            const std::string keys = "Hero\nsqy";
+            if (write(ends[1], keys.data(), keys.size()) == static_cast<ssize_t>(keys.size())) {
+                dup2(ends[0], STDIN_FILENO);
+            }
+            close(ends[0]);
+            close(ends[1]);
+        }
+    };
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    const int status = game.waitForExit();
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(game.screen(), startupScreen + heroSheets + "Are you sure you wish to quit?\n\nGoodbye\n");
+}
+
+TEST(TerminalWindow, ColumnsAreTheWindowsWidth) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_TRUE(openPseudoTerminal(master, slave));
+    for (const std::int32_t width : {57, 132}) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = static_cast<unsigned short>(width);
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+        EXPECT_EQ(windowColumns(slave), width);
+    }
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    EXPECT_EQ(windowColumns(ends[0]), 0) << "no terminal, no width";
+    for (const int fd : {master, slave, ends[0], ends[1]}) {
+        close(fd);
+    }
+}
+
+// The line editor wraps at the terminal's width: after a resize, the new one.
+TEST(TerminalWindow, ColumnsFollowAResize) {
+    // In a child that leads a session on a fresh terminal, so that SIGWINCH comes to it.
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int master = -1;
+        int slave = -1;
+        if (!openPseudoTerminal(master, slave) || setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) {
+            _exit(2);
+        }
+        installSignalHandlers();
+        const auto terminal = openByteTerminal(slave, slave);
+        for (const std::int32_t width : {57, 132, 40}) {
+            winsize size{};
+            size.ws_row = 24;
+            size.ws_col = static_cast<unsigned short>(width);
+            // The resize signals the terminal's foreground group, this process, at once.
+            if (ioctl(master, TIOCSWINSZ, &size) != 0 || terminal->columns() != width) {
+                _exit(1);
+            }
+        }
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the width was not the window's after a resize";
 }
 
 // Runs the game with standard input from a file holding `input` and the output

@@ -76,6 +76,27 @@ TEST(TerminalSignals, FatalAndOtherDeadlySignalsRestoreTheTerminal) {
     }
 }
 
+// Only the signals that end a process by default end the game: the rest
+// (SIGINFO where it exists) leave it playing in key mode.
+TEST(TerminalSignals, HarmlessSignalsLeaveTheGamePlaying) {
+    std::vector<int> signals{SIGCHLD, SIGURG, SIGWINCH};
+#ifdef SIGINFO
+    signals.push_back(SIGINFO);
+#endif
+    PseudoTerminal game(GOBLINS_EXECUTABLE);
+    bringTo(game, Waiting::forKey);
+    for (const int signalNumber : signals) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        const std::size_t before = game.screen().size();
+        // Pending before the key is typed, so the game meets it first.
+        kill(game.pid(), signalNumber);
+        game.type("?");
+        ASSERT_TRUE(game.waitFor(aliveMenu, 5s, before));
+        EXPECT_EQ(game.screen().substr(before), aliveMenu);
+        EXPECT_EQ(game.currentSettings().c_lflag & (ECHO | ICANON | ISIG), 0U);
+    }
+}
+
 TEST(TerminalSignals, SecondSignalDuringTheRestoreDoesNoHarm) {
     PseudoTerminal game(GOBLINS_EXECUTABLE);
     bringTo(game, Waiting::forKey);
@@ -118,6 +139,19 @@ TEST(TerminalSignals, SignalIgnoredAtStartStaysIgnored) {
     const int status = game.waitForExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST(TerminalSignals, CtrlCAtALinePromptWithTheSignalIgnoredDoesNothing) {
+    Options options;
+    options.inChild = [] { signal(SIGINT, SIG_IGN); };
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    ASSERT_TRUE(game.waitFor("What's your name: "));
+    game.type("Her\x03o\r");
+    ASSERT_TRUE(game.waitFor(startupScreenForHero));
+    // Still in key mode: the key acts without Enter.
+    game.type("?");
+    ASSERT_TRUE(game.waitFor(startupScreenForHero + aliveMenu, 5s));
+    EXPECT_EQ(game.screen(), startupScreenForHero + aliveMenu);
 }
 
 TEST(TerminalSignals, CtrlCAndCtrlBackslashAtALinePromptEndTheGameAsTheSignalsWould) {
@@ -236,5 +270,139 @@ TEST(TerminalJobControl, StartedInTheBackgroundItWaitsForFgThenPlays) {
     expectQuitLeavesTheTerminalAsFound(game);
 }
 
+
+// ---- Without a job-control shell, and jobs of more than the game -------------
+
+// The status screen of a fresh game with the player Hero.
+const std::string heroSheet = Sheet::startupHero().text() + "\n" +
+                              Sheet::firstGoblin().text() + "\n\n";
+
+// What stops the game, or would: the suspend key at a line prompt, or a stop signal from outside.
+struct Stop {
+    const char* what;
+    int signalNumber; // 0: Ctrl+Z typed at the name prompt
+};
+
+const Stop stops[] = {
+    {"Ctrl+Z at a line prompt", 0}, {"SIGTSTP", SIGTSTP}, {"SIGTTIN", SIGTTIN}, {"SIGTTOU", SIGTTOU}};
+
+// As under a terminal emulator, `script` or `setsid -w`: the game leads its
+// session and nobody above it handles stops, so the kernel drops them.
+TEST(TerminalWithoutJobControl, ADroppedStopLeavesTheGameInKeyMode) {
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.what);
+        PseudoTerminal game(GOBLINS_EXECUTABLE);
+        ASSERT_TRUE(game.waitFor("What's your name: "));
+        if (stop.signalNumber == 0) {
+            game.type("Her\x1a");
+            game.type("o\r");
+        } else {
+            game.type("Hero\r");
+            ASSERT_TRUE(game.waitFor(startupScreenForHero));
+            // Pending before the next key is typed, so it is handled first.
+            kill(game.pid(), stop.signalNumber);
+        }
+        game.type("s");
+        ASSERT_TRUE(game.waitFor(startupScreenForHero + heroSheet, 5s)) << game.screen();
+        EXPECT_EQ(game.screen(), startupScreenForHero + heroSheet);
+        EXPECT_TRUE(inKeyMode(game.currentSettings()));
+        // Ctrl+C at a line prompt still ends the game, not whoever started it.
+        game.type("cy\x03");
+        const int status = game.waitForExit();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), SIGINT);
+        EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+    }
+}
+
+TEST(TerminalJobControl, StopSignalsFromOutsideGiveBackTheTerminalUntilFg) {
+    for (const int signalNumber : {SIGTTIN, SIGTTOU}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        PseudoTerminal game(GOBLINS_EXECUTABLE, Launch::foregroundJob);
+        game.type("Hero\r");
+        ASSERT_TRUE(game.waitFor(startupScreenForHero));
+        kill(game.pid(), signalNumber);
+        const int stopped = game.nextJobEvent();
+        ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
+        EXPECT_EQ(WSTOPSIG(stopped), signalNumber);
+        EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+        game.foreground();
+        ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
+        ASSERT_TRUE(waitForKeyMode(game));
+        const std::size_t before = game.screen().size();
+        game.type("s");
+        ASSERT_TRUE(game.waitFor(heroSheet, 5s, before));
+        EXPECT_EQ(game.screen().substr(before), heroSheet);
+        expectQuitLeavesTheTerminalAsFound(game);
+    }
+}
+
+TEST(TerminalJobControl, AContinueWithoutAStopDoesNotShowTheLineAgain) {
+    PseudoTerminal game(GOBLINS_EXECUTABLE, Launch::foregroundJob);
+    ASSERT_TRUE(game.waitFor("What's your name: "));
+    game.type("Her");
+    ASSERT_TRUE(game.waitFor("What's your name: Her"));
+    kill(game.pid(), SIGCONT);
+    game.type("o\r");
+    ASSERT_TRUE(game.waitFor(startupScreenForHero));
+    EXPECT_EQ(game.screen(), startupScreenForHero);
+    expectQuitLeavesTheTerminalAsFound(game);
+}
+
+TEST(TerminalJobControl, FgShowsThePromptOfTheLineReadAndNothingBeforeIt) {
+    PseudoTerminal game(GOBLINS_EXECUTABLE, Launch::foregroundJob);
+    game.type("Hero\rcySword\rBlade\r3\r50\ry");
+    ASSERT_TRUE(game.waitFor("Item added!\n\n"));
+    game.type("cyab");
+    ASSERT_TRUE(game.waitFor("Item added!\n\n\nAdd item to inventory?:\n\nName: ab"));
+    game.type("\x1a");
+    ASSERT_TRUE(WIFSTOPPED(game.nextJobEvent()));
+    const std::size_t before = game.screen().size();
+    game.foreground();
+    ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
+    ASSERT_TRUE(waitForKeyMode(game));
+    game.type("\r");
+    ASSERT_TRUE(game.waitFor("Type: ", 5s, before));
+    EXPECT_EQ(game.screen().substr(before), "\rName: ab\nType: ");
+}
+
+// Ctrl+C and Ctrl+\ at a line prompt end a wrapper around the game too, as they
+// would end it around any program: `sh -c 'goblins; echo after'` says nothing after.
+TEST(TerminalJobs, CtrlCAndCtrlBackslashEndTheWrapperToo) {
+    for (const auto& [key, signalNumber] : {std::pair{"\x03", SIGINT}, std::pair{"\x1c", SIGQUIT}}) {
+        SCOPED_TRACE(strsignal(signalNumber));
+        Options options;
+        options.throughShell = "\"$@\"; echo after";
+        PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+        bringTo(game, Waiting::forLine);
+        game.type(std::string("Swo") + key);
+        const int status = game.waitForExit();
+        ASSERT_TRUE(WIFSIGNALED(status)) << status;
+        EXPECT_EQ(WTERMSIG(status), signalNumber);
+        EXPECT_EQ(game.screen().find("after"), std::string::npos) << game.screen();
+        EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+    }
+}
+
+// Ctrl+Z at a line prompt stops the whole pipeline, `goblins | cat` as `goblins
+// | tee log`, so that the shell gets the job back; `fg` continues all of it.
+TEST(TerminalJobs, CtrlZStopsAndFgContinuesTheWholePipeline) {
+    Options options;
+    options.launch = Launch::foregroundJob;
+    options.throughShell = "\"$@\" | cat";
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    ASSERT_TRUE(game.waitFor("What's your name: "));
+    game.type("Her\x1a");
+    const int stopped = game.nextJobEvent(5s);
+    ASSERT_TRUE(WIFSTOPPED(stopped)) << "the shell running the pipeline did not stop: " << stopped;
+    EXPECT_TRUE(sameSettings(game.currentSettings(), game.settingsAtStart()));
+    const std::size_t before = game.screen().size();
+    game.foreground();
+    ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
+    ASSERT_TRUE(game.waitFor("\rWhat's your name: Her", 5s, before));
+    game.type("o\r");
+    ASSERT_TRUE(game.waitFor(banner + aliveMenu, 5s, before));
+    expectQuitLeavesTheTerminalAsFound(game);
+}
 } // namespace
 } // namespace goblins::testing

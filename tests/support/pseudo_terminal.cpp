@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The pseudo-terminal harness: forkpty-style start, typing, reading and waiting.
+// The pseudo-terminal harness: a forkpty-style start on POSIX calls, typing, reading and waiting.
 #include "support/pseudo_terminal.hpp"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
+#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -54,7 +54,7 @@ std::vector<std::string> emulatorWords() {
     if (options.inChild) {
         options.inChild();
     }
-    execProgram(program);
+    execProgram(program, options.throughShell);
 }
 
 void writeAll(int fd, const void* data, std::size_t size) {
@@ -65,9 +65,35 @@ void writeAll(int fd, const void* data, std::size_t size) {
 
 } // namespace
 
-void execProgram(const std::string& program) {
+bool openPseudoTerminal(int& master, int& slave) {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0) {
+        return false;
+    }
+    const char* name = nullptr;
+    if (grantpt(master) != 0 || unlockpt(master) != 0 || (name = ptsname(master)) == nullptr ||
+        (slave = open(name, O_RDWR | O_NOCTTY)) < 0) {
+        close(master);
+        master = -1;
+        return false;
+    }
+#ifdef IUTF8
+    // Typed text is UTF-8, as a terminal emulator in a UTF-8 locale sets it.
+    termios settings{};
+    tcgetattr(slave, &settings);
+    settings.c_iflag |= IUTF8;
+    tcsetattr(slave, TCSANOW, &settings);
+#endif
+    return true;
+}
+
+void execProgram(const std::string& program, const std::string& throughShell) {
     std::vector<std::string> words = emulatorWords();
     words.push_back(program);
+    if (!throughShell.empty()) {
+        // The program's words become the shell's "$@".
+        words.insert(words.begin(), {"sh", "-c", throughShell, "sh"});
+    }
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
     for (std::string& word : words) {
@@ -84,9 +110,12 @@ bool underEmulator() {
 
 PseudoTerminal::PseudoTerminal(const std::string& program, const Options& options) {
     // The harness keeps the slave open so that its settings can be read at any time.
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) {
-        ADD_FAILURE() << "openpty: " << std::strerror(errno);
+    if (!openPseudoTerminal(master_, slave_)) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
         return;
+    }
+    if (options.rows != 0 || options.columns != 0) {
+        resize(options.rows, options.columns);
     }
     if (options.settings) {
         termios settings{};
@@ -327,6 +356,15 @@ int PseudoTerminal::waitForExit(std::chrono::milliseconds timeout) {
             return -1;
         }
         readAvailable(10ms);
+    }
+}
+
+void PseudoTerminal::resize(unsigned short rows, unsigned short columns) const {
+    winsize size{};
+    size.ws_row = rows;
+    size.ws_col = columns;
+    if (ioctl(master_, TIOCSWINSZ, &size) != 0) {
+        ADD_FAILURE() << "TIOCSWINSZ: " << std::strerror(errno);
     }
 }
 

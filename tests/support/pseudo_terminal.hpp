@@ -31,7 +31,16 @@ struct Options {
     std::function<void()> inChild;
     // Typed before the program starts.
     std::string typedBefore;
+    // The window's size, if not the pseudo-terminal's own (0 by 0).
+    unsigned short rows = 0;
+    unsigned short columns = 0;
+    // Runs the program inside this `sh -c` command line, where "$@" runs it:
+    // a pipeline or a wrapper in the same process group. pid() is the shell's.
+    std::string throughShell;
 };
+
+// Opens a fresh pseudo-terminal pair, on any POSIX system; false if none.
+bool openPseudoTerminal(int& master, int& slave);
 
 class PseudoTerminal {
 public:
@@ -66,6 +75,8 @@ public:
     void foreground() const;
     void background() const;
     void closeMaster();
+    // Sets the window's size, as a terminal emulator does when its window is resized.
+    void resize(unsigned short rows, unsigned short columns) const;
 
     pid_t pid() const { return pid_; }
     const termios& settingsAtStart() const { return atStart_; }
@@ -103,8 +114,8 @@ void asBashLineEditorLeavesIt(termios& settings);
 void withReadsThatTimeOut(termios& settings);
 
 // Replaces this (child) process with the program, run through the tests'
-// emulator in a cross build.
-[[noreturn]] void execProgram(const std::string& program);
+// emulator in a cross build; through `sh -c throughShell` if that is given.
+[[noreturn]] void execProgram(const std::string& program, const std::string& throughShell = "");
 // Whether the program runs under an emulator, which has signals of its own.
 bool underEmulator();
 
