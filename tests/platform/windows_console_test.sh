@@ -127,7 +127,8 @@ message=$("$runner" "$exe" Жора 2>&1 | tr -d '\r' | head -n 1)
 
 # ---- Names typed in several code pages, and a key of code 224 in each ---------------
 # Byte 224 of code pages 437, 850 and 866 is a letter, which once made the next key
-# vanish. The last two names are in none of the code pages.
+# vanish. The last two names are in none of the code pages. The underline spans the
+# columns the name takes: two for each kanji.
 while IFS='|' read -r code_page name length key_224; do
   start "\"$runner\" cmd /c \"chcp $code_page >NUL & $windows_exe\""
   wait_for "What's your name:"
@@ -145,7 +146,7 @@ done <<EOF
 437|José|4|α
 850|Jörg|4|Ó
 866|Жора|4|р
-932|太郎|2|あ
+932|太郎|4|あ
 437|€uro|4|α
 850|Łukasz|6|Ó
 EOF
