@@ -132,8 +132,8 @@ int pause(const char* program, int pauses) {
             if (!terminal.waitFor("\n(", 30s, from)) {
                 fail("no exchange after the pause");
             }
-            measured.errors.push_back(std::chrono::duration<double, std::milli>(Clock::now() - statusAt).count() -
-                                      1000.0);
+            measured.errors.push_back(
+                std::chrono::duration<double, std::milli>(Clock::now() - statusAt).count() - 1000.0);
             if (static_cast<int>(measured.errors.size()) == pauses) {
                 break; // exactly the count asked for, even in the middle of a fight
             }

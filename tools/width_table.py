@@ -69,8 +69,8 @@ def main(folder):
     for name, points in (("twoColumns", wide), ("noColumns", zero)):
         print(f"inline constexpr Range {name}[] = {{")
         found = ranges(points)
-        for i in range(0, len(found), 4):
-            row = ", ".join(f"{{0x{a:05X}, 0x{b:05X}}}" for a, b in found[i:i + 4])
+        for i in range(0, len(found), 5):
+            row = ", ".join(f"{{0x{a:05X}, 0x{b:05X}}}" for a, b in found[i:i + 5])
             print(f"    {row},")
         print("};\n")
     print("} // namespace goblins::widths")

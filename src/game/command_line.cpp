@@ -27,7 +27,8 @@ Keys, in either case:
 When standard input is not a terminal, keys and typed lines are read from it
 in order, so a session can be piped in:  )";
 
-constexpr const char* exitStatuses = "Exit status: 0, 1 if the output cannot be written, 2 on a usage error.\n";
+constexpr const char* exitStatuses =
+    "Exit status: 0, 1 if the output cannot be written, 2 on a usage error.\n";
 
 std::string helpText(const CommandLineConventions& conventions) {
     return std::string(helpStart) + conventions.pipedSession + "\n\n" + exitStatuses + "The rules are " +
@@ -43,8 +44,7 @@ std::string versionText() {
 }
 
 CommandLine usageError(const std::string& problem) {
-    return {Request::usageError,
-            "goblins: " + problem + "\nTry 'goblins --help' for more information.\n"};
+    return {Request::usageError, "goblins: " + problem + "\nTry 'goblins --help' for more information.\n"};
 }
 
 // A long option may be shortened to any unambiguous prefix, as getopt_long allows.
@@ -60,26 +60,27 @@ CommandLine longOption(const std::string& argument, const CommandLineConventions
     if (equals != std::string::npos) {
         return usageError("option '" + fullName + "' doesn't allow an argument");
     }
-    return isHelp ? CommandLine{Request::help, helpText(conventions)} : CommandLine{Request::version, versionText()};
+    return isHelp ? CommandLine{Request::help, helpText(conventions)}
+                  : CommandLine{Request::version, versionText()};
 }
 
 // Clustered short options (-hV) are taken in order: the first one decides.
 CommandLine shortOption(const std::string& argument, const CommandLineConventions& conventions) {
     switch (argument[1]) {
-    case 'h':
-        return {Request::help, helpText(conventions)};
-    case 'V':
-        return {Request::version, versionText()};
-    default:
-        return usageError(std::string("invalid option -- '") + argument[1] + "'");
+    case 'h': return {Request::help, helpText(conventions)};
+    case 'V': return {Request::version, versionText()};
+    default: return usageError(std::string("invalid option -- '") + argument[1] + "'");
     }
 }
 
-bool isOption(const std::string& argument) { return argument.size() > 1 && argument[0] == '-'; }
+bool isOption(const std::string& argument) {
+    return argument.size() > 1 && argument[0] == '-';
+}
 
 } // namespace
 
-CommandLine parseCommandLine(const std::vector<std::string>& arguments, const CommandLineConventions& conventions) {
+CommandLine parseCommandLine(const std::vector<std::string>& arguments,
+                             const CommandLineConventions& conventions) {
     bool optionsEnded = false;
     for (const std::string& argument : arguments) {
         const bool questionMark = argument == "/?" || argument == "-?";

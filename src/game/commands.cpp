@@ -87,30 +87,21 @@ struct Binding {
 
 // The compiler counts the rows: a row left out cannot leave an empty key with no command.
 constexpr Binding commandTable[] = {
-    {enterKey, newLineCommand},
-    {'?', menuCommand},
-    {'/', menuCommand},
-    {'A', attackCommand},
-    {'a', attackCommand},
-    {'S', statusCommand},
-    {'s', statusCommand},
-    {'I', inventoryCommand},
-    {'i', inventoryCommand},
-    {'C', createItemCommand},
-    {'c', createItemCommand},
-    {'Q', quitCommand},
-    {'q', quitCommand},
-    {'R', respawnCommand},
-    {'r', respawnCommand},
+    {enterKey, newLineCommand}, {'?', menuCommand},       {'/', menuCommand},       {'A', attackCommand},
+    {'a', attackCommand},       {'S', statusCommand},     {'s', statusCommand},     {'I', inventoryCommand},
+    {'i', inventoryCommand},    {'C', createItemCommand}, {'c', createItemCommand}, {'Q', quitCommand},
+    {'q', quitCommand},         {'R', respawnCommand},    {'r', respawnCommand},
 };
 
 // A key bound twice would never reach its second command.
 constexpr bool eachKeyBoundOnce() {
-    for (std::size_t i = 0; i < std::size(commandTable); ++i) {
-        for (std::size_t j = i + 1; j < std::size(commandTable); ++j) {
-            if (commandTable[i].key == commandTable[j].key) {
-                return false;
-            }
+    for (const Binding& binding : commandTable) {
+        int rows = 0;
+        for (const Binding& other : commandTable) {
+            rows += other.key == binding.key ? 1 : 0;
+        }
+        if (rows != 1) {
+            return false;
         }
     }
     return true;

@@ -6,8 +6,8 @@
 #include "platform/platform.hpp"
 
 int main(int argc, char* argv[]) {
-    const goblins::CommandLine commandLine =
-        goblins::parseCommandLine(goblins::commandLineArguments(argc, argv), goblins::commandLineConventions());
+    const goblins::CommandLine commandLine = goblins::parseCommandLine(
+        goblins::commandLineArguments(argc, argv), goblins::commandLineConventions());
     if (commandLine.request != goblins::Request::play) {
         return goblins::answerCommandLine(commandLine, stdout, stderr, goblins::putStandardText);
     }

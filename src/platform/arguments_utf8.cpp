@@ -10,6 +10,7 @@ CommandLineConventions commandLineConventions() {
 }
 
 std::vector<std::string> commandLineArguments(int argc, char** argv) {
+    // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic): the C runtime's own array.
     return {argc > 0 ? argv + 1 : argv, argv + argc};
 }
 

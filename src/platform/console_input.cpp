@@ -133,6 +133,42 @@ std::size_t afterProgramName(std::u16string_view line) {
 
 } // namespace
 
+namespace {
+
+// One argument from `at`, which moves past it, by the C runtime's rules.
+std::u16string nextArgument(std::u16string_view line, std::size_t& at) {
+    std::u16string argument;
+    bool quoted = false;
+    while (at < line.size() && (quoted || !isBlank(line[at]))) {
+        std::size_t backslashes = 0;
+        while (at < line.size() && line[at] == u'\\') {
+            ++backslashes;
+            ++at;
+        }
+        if (at == line.size() || line[at] != u'"') {
+            argument.append(backslashes, u'\\');
+            if (at < line.size() && (quoted || !isBlank(line[at]))) {
+                argument += line[at];
+                ++at;
+            }
+            continue;
+        }
+        // Backslashes before a quote are halved; an odd one left makes it literal.
+        argument.append(backslashes / 2, u'\\');
+        const bool doubledInQuotes = quoted && at + 1 < line.size() && line[at + 1] == u'"';
+        if (backslashes % 2 == 1 || doubledInQuotes) {
+            argument += u'"';
+            at += backslashes % 2 == 1 ? 0 : 1;
+        } else {
+            quoted = !quoted;
+        }
+        ++at;
+    }
+    return argument;
+}
+
+} // namespace
+
 std::vector<std::u16string> splitCommandLine(std::u16string_view line) {
     std::vector<std::u16string> arguments;
     std::size_t at = afterProgramName(line);
@@ -143,40 +179,13 @@ std::vector<std::u16string> splitCommandLine(std::u16string_view line) {
         if (at == line.size()) {
             return arguments;
         }
-        std::u16string argument;
-        bool quoted = false;
-        while (at < line.size() && (quoted || !isBlank(line[at]))) {
-            std::size_t backslashes = 0;
-            while (at < line.size() && line[at] == u'\\') {
-                ++backslashes;
-                ++at;
-            }
-            if (at < line.size() && line[at] == u'"') {
-                // Backslashes before a quote are halved; an odd one left makes it literal.
-                argument.append(backslashes / 2, u'\\');
-                if (backslashes % 2 == 1) {
-                    argument += u'"';
-                } else if (quoted && at + 1 < line.size() && line[at + 1] == u'"') {
-                    argument += u'"';
-                    ++at;
-                } else {
-                    quoted = !quoted;
-                }
-                ++at;
-            } else {
-                argument.append(backslashes, u'\\');
-                if (at < line.size() && (quoted || !isBlank(line[at]))) {
-                    argument += line[at];
-                    ++at;
-                }
-            }
-        }
-        arguments.push_back(std::move(argument));
+        arguments.push_back(nextArgument(line, at));
     }
 }
 
 std::u16string_view trimSystemMessage(std::u16string_view message) {
-    while (!message.empty() && (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' ')) {
+    while (!message.empty() &&
+           (message.back() == u'\n' || message.back() == u'\r' || message.back() == u' ')) {
         message.remove_suffix(1);
     }
     if (!message.empty() && message.back() == u'.') {

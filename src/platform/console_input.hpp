@@ -81,7 +81,8 @@ private:
 // One part of a console line read: fills `buffer` with up to `capacity`
 // units, setting `count`, or says why it could not.
 enum class ConsoleRead { read, bufferTooLarge, interrupted, failed };
-using ReadConsolePart = std::function<ConsoleRead(char16_t* buffer, std::size_t capacity, std::size_t& count)>;
+using ReadConsolePart =
+    std::function<ConsoleRead(char16_t* buffer, std::size_t capacity, std::size_t& count)>;
 
 // The console host sizes its edit buffer from the caller's buffer, so this is
 // the longest line a player can type. Half of the 64 KiB that Windows XP's

@@ -6,8 +6,8 @@
 #include "platform/console_input.hpp"
 #include "platform/platform.hpp"
 #include "platform/stream_console.hpp"
-#include "platform/typed_input.hpp"
 #include "platform/text.hpp"
+#include "platform/typed_input.hpp"
 
 #include <algorithm>
 #include <atomic>
@@ -117,8 +117,8 @@ void writeToStandardError(const std::string& text) {
 std::string describe(DWORD error) {
     constexpr DWORD capacity = 512;
     wchar_t text[capacity] = {};
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                                        0, text, capacity, nullptr);
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                                        error, 0, text, capacity, nullptr);
     const std::u16string message = unitsOf(std::wstring_view(text, length));
     const std::u16string_view trimmed = trimSystemMessage(message);
     if (trimmed.empty()) {
@@ -316,18 +316,20 @@ private:
         // Ctrl+C at the prompt ends the game, as at a terminal. Its handler
         // runs on a thread of its own, so this stays set until a line is in.
         held.interruptsIgnored = false;
-        std::u16string line = readConsoleLine([this](char16_t* buffer, std::size_t capacity, std::size_t& count) {
-            DWORD read = 0;
-            if (ReadConsoleW(input_, buffer, static_cast<DWORD>(capacity), &read, nullptr) != 0) {
-                count = read;
-                return ConsoleRead::read;
-            }
-            switch (GetLastError()) {
-            case ERROR_OPERATION_ABORTED: return ConsoleRead::interrupted; // by Ctrl+C, whose handler ends the game
-            case ERROR_NOT_ENOUGH_MEMORY: return ConsoleRead::bufferTooLarge;
-            default: return ConsoleRead::failed;
-            }
-        });
+        std::u16string line =
+            readConsoleLine([this](char16_t* buffer, std::size_t capacity, std::size_t& count) {
+                DWORD read = 0;
+                if (ReadConsoleW(input_, buffer, static_cast<DWORD>(capacity), &read, nullptr) != 0) {
+                    count = read;
+                    return ConsoleRead::read;
+                }
+                switch (GetLastError()) {
+                case ERROR_OPERATION_ABORTED:
+                    return ConsoleRead::interrupted; // by Ctrl+C, whose handler ends the game
+                case ERROR_NOT_ENOUGH_MEMORY: return ConsoleRead::bufferTooLarge;
+                default: return ConsoleRead::failed;
+                }
+            });
         held.interruptsIgnored = true;
         return line;
     }
@@ -414,7 +416,8 @@ std::vector<std::string> commandLineArguments(int /*argc*/, char** /*argv*/) {
 }
 
 int putStandardText(const std::string& text, std::FILE* stream) {
-    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); // NOLINT(performance-no-int-to-ptr)
+    const auto handle =
+        reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))); // NOLINT(performance-no-int-to-ptr)
     DWORD mode = 0;
     if (GetConsoleMode(handle, &mode) == 0) {
         return std::fputs(text.c_str(), stream);
@@ -422,7 +425,8 @@ int putStandardText(const std::string& text, std::FILE* stream) {
     std::fflush(stream);
     const std::wstring wide = wideOf(text);
     DWORD written = 0;
-    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0 ? 0 : EOF;
+    return WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0 ? 0
+                                                                                                       : EOF;
 }
 
 std::unique_ptr<Console> openConsole() {

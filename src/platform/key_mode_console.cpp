@@ -9,9 +9,10 @@ namespace goblins {
 KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
     : terminal_(terminal),
       editor_(keys, {[this](std::chrono::milliseconds wait) { return takeByte(wait); },
-                     [this](std::string_view text) { echo(text); }, [this](LineSignal signal) { raise(signal); },
-                     [this] { return terminal_.columns(); }}),
-      typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {}
+                     [this](std::string_view text) { echo(text); },
+                     [this](LineSignal signal) { raise(signal); }, [this] { return terminal_.columns(); }}),
+      typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {
+}
 
 Key KeyModeConsole::readKey() {
     flush();

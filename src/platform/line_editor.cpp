@@ -393,7 +393,8 @@ bool LineEditor::isSpaceAt(std::size_t character) const {
 
 std::string LineEditor::echoOf(std::size_t character) const {
     const Character& shown = characters_[character];
-    const std::size_t end = character + 1 < characters_.size() ? characters_[character + 1].start : text_.size();
+    const std::size_t end =
+        character + 1 < characters_.size() ? characters_[character + 1].start : text_.size();
     switch (shown.kind) {
     case Kind::letter: return text_.substr(shown.start, end - shown.start);
     // Control bytes show as ^X, the way the terminal's own echo shows them.
@@ -402,7 +403,7 @@ std::string LineEditor::echoOf(std::size_t character) const {
     case Kind::tab: return "\t";
     case Kind::tabAsSpaces: break;
     }
-    return std::string(static_cast<std::size_t>(shown.columns), ' ');
+    return {std::string(static_cast<std::size_t>(shown.columns), ' ')};
 }
 
 // Explicit moves, since Backspace does not go back over a line wrap.

@@ -18,14 +18,14 @@ namespace goblins {
 // The terminal's own editing characters; 0 disables one.
 struct EditingKeys {
     unsigned char erase = 0x7F;
-    unsigned char kill = 0x15;      // Ctrl+U
-    unsigned char wordErase = 0x17; // Ctrl+W
-    unsigned char endOfFile = 0x04; // Ctrl+D
-    unsigned char interrupt = 0x03; // Ctrl+C
-    unsigned char quit = 0x1C;      // Ctrl+'\'
-    unsigned char suspend = 0x1A;   // Ctrl+Z
+    unsigned char kill = 0x15;        // Ctrl+U
+    unsigned char wordErase = 0x17;   // Ctrl+W
+    unsigned char endOfFile = 0x04;   // Ctrl+D
+    unsigned char interrupt = 0x03;   // Ctrl+C
+    unsigned char quit = 0x1C;        // Ctrl+'\'
+    unsigned char suspend = 0x1A;     // Ctrl+Z
     unsigned char literalNext = 0x16; // Ctrl+V: the next byte is text, whatever it is
-    unsigned char reprint = 0x12;   // Ctrl+R: the line drawn again below
+    unsigned char reprint = 0x12;     // Ctrl+R: the line drawn again below
     // Bytes are UTF-8 (the terminal's iutf8); otherwise each byte is one character.
     bool utf8 = true;
 };

@@ -5,7 +5,9 @@
 #include "platform/keys.hpp"
 #include "platform/text.hpp"
 
+#include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace goblins {
 
@@ -58,21 +60,23 @@ PipedText::int_type PipedText::underflow() {
         }
     }
     current_ = std::move(*text);
-    setg(current_.data(), current_.data(), std::next(current_.data(), static_cast<std::ptrdiff_t>(current_.size())));
+    setg(current_.data(), current_.data(),
+         std::next(current_.data(), static_cast<std::ptrdiff_t>(current_.size())));
     return traits_type::to_int_type(*gptr());
 }
 
 // Looks at the first bytes only as far as they match a mark.
 void PipedText::readByteOrderMark() {
     started_ = true;
-    const auto matches = [this](const char* mark) {
-        for (const char* expected = mark; *expected != 0; ++expected) {
-            if (source_.sgetc() != static_cast<unsigned char>(*expected)) {
+    const auto matches = [this](std::string_view mark) {
+        // Each byte that matches is taken, to be given back if the mark is not there.
+        return std::all_of(mark.begin(), mark.end(), [this](char expected) {
+            if (source_.sgetc() != static_cast<unsigned char>(expected)) {
                 return false;
             }
             putBack_ += traits_type::to_char_type(source_.sbumpc());
-        }
-        return true;
+            return true;
+        });
     };
     if (matches("\xEF\xBB\xBF")) {
         putBack_.clear();
@@ -126,8 +130,8 @@ std::optional<std::string> PipedText::nextCharacter() {
         return bytes;
     }
     // A double-byte code page's second bytes may be ASCII: the line goes whole.
-    for (int_type next = peekByte(); !traits_type::eq_int_type(next, traits_type::eof()) &&
-                                     next != carriageReturn && next != lineFeed;
+    for (int_type next = peekByte();
+         !traits_type::eq_int_type(next, traits_type::eof()) && next != carriageReturn && next != lineFeed;
          next = peekByte()) {
         bytes += traits_type::to_char_type(takeByte());
     }

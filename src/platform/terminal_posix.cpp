@@ -84,8 +84,7 @@ void waitForForeground() {
 
 // ---- Errors --------------------------------------------------------------------
 
-template <typename Call>
-auto retryOnInterrupt(Call call) {
+template <typename Call> auto retryOnInterrupt(Call call) {
     for (;;) {
         const auto result = call();
         if (result >= 0 || errno != EINTR) {

@@ -50,7 +50,6 @@ Lead leadOf(unsigned char byte) {
     return {0, 0, 0, 0};
 }
 
-
 void appendUtf16(std::u16string& out, char32_t value) {
     if (value < firstSupplementary) {
         out += static_cast<char16_t>(value);
@@ -109,16 +108,15 @@ bool isC1Control(char32_t value) {
     return value >= 0x80 && value < 0xA0;
 }
 
-template <std::size_t size>
-bool isIn(const widths::Range (&ranges)[size], char32_t value) {
-    const auto* after = std::upper_bound(std::begin(ranges), std::end(ranges), value,
-                                         [](char32_t v, const widths::Range& range) { return v < range.first; });
+template <std::size_t size> bool isIn(const widths::Range (&ranges)[size], char32_t value) {
+    const auto* after =
+        std::upper_bound(std::begin(ranges), std::end(ranges), value,
+                         [](char32_t v, const widths::Range& range) { return v < range.first; });
     return after != std::begin(ranges) && value <= std::prev(after)->last;
 }
 
 // Each character's shown form and columns, a mark joining the letter before it.
-template <typename Show>
-void forEachShown(std::string_view text, const Show& show) {
+template <typename Show> void forEachShown(std::string_view text, const Show& show) {
     bool afterLetter = false;
     for (std::size_t at = 0; at < text.size();) {
         ShownCharacter character = shownCharacterAt(text, at);

@@ -41,13 +41,14 @@ const std::string respawnedText = "You have respawned with full life and empty e
 TEST(Fight, ExchangeThenKillThenNewEnemy) {
     Session session("as", "Hero\n", join({hitForFourteenThenGoblinMisses, killForTwentyFive}));
     session.play();
-    EXPECT_EQ(session.afterStartup(), hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText +
-                                          Sheet::startupHero().tnl(215).text() + "\n" +
+    EXPECT_EQ(session.afterStartup(), hitForFourteenThenGoblinMissesText + killForTwentyFiveText +
+                                          newEnemyText + Sheet::startupHero().tnl(215).text() + "\n" +
                                           Sheet::firstGoblin().hp(35).maxHp(35).text() + "\n\n");
     // One pause, a second long, right after the brief status.
     ASSERT_EQ(session.pause.durations, std::vector<std::int32_t>{1000});
     EXPECT_EQ(session.console.output().substr(0, session.pause.outputSizes[0]),
-              startupScreen + hitForFourteenThenGoblinMissesText.substr(0, hitForFourteenThenGoblinMissesText.size() - 1));
+              startupScreen + hitForFourteenThenGoblinMissesText.substr(
+                                  0, hitForFourteenThenGoblinMissesText.size() - 1));
     EXPECT_EQ(session.dice.drawsLeft(), 0U);
 }
 
@@ -65,10 +66,10 @@ TEST(Fight, SecondKillLevelsUpAndThirdGoblinIsTougher) {
                                         "You gained 285exp\n\n"
                                         "\n-=You have gained a level=-\n"
                                         " * +19 health\n\n";
-    EXPECT_EQ(session.afterStartup(), hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText +
-                                          secondFightText + newEnemyText +
-                                          Sheet::startupHero().level(2).tnl(430).hp(119).maxHp(119).text() + "\n" +
-                                          Sheet::firstGoblin().hp(40).maxHp(40).text() + "\n\n");
+    EXPECT_EQ(session.afterStartup(), hitForFourteenThenGoblinMissesText + killForTwentyFiveText +
+                                          newEnemyText + secondFightText + newEnemyText +
+                                          Sheet::startupHero().level(2).tnl(430).hp(119).maxHp(119).text() +
+                                          "\n" + Sheet::firstGoblin().hp(40).maxHp(40).text() + "\n\n");
     EXPECT_EQ(session.pause.durations.size(), 2U);
 }
 
@@ -78,22 +79,22 @@ const Draws deathAtExactlyZero = [] {
     const Draws playerMissesGoblinHitsFor30{8, 2, 2, 11, 19};
     const Draws playerMissesGoblinHitsFor29{8, 2, 2, 11, 18};
     const Draws playerMissesGoblinHitsFor11{8, 2, 2, 11, 0};
-    return join({bothHit, playerMissesGoblinHitsFor30, playerMissesGoblinHitsFor29, playerMissesGoblinHitsFor11});
+    return join(
+        {bothHit, playerMissesGoblinHitsFor30, playerMissesGoblinHitsFor29, playerMissesGoblinHitsFor11});
 }();
 const std::string miss = "(2 vs 10 ) :: You *miss*\n";
-const std::string deathAtExactlyZeroText = "(12 vs 7 ) :: You inflict 14pts damage on Goblin.\n"
-                                           "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n"
-                                           "You: 70\nGoblin: 16\n\n" +
-                                           miss + "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n" +
-                                           "You: 40\nGoblin: 16\n\n" + miss +
-                                           "(11 vs 5 ) :: Goblin inflicts 29pts damage on you.\n" +
-                                           "You: 11\nGoblin: 16\n\n" + miss +
-                                           "(11 vs 5 ) :: Goblin inflicts 11pts damage on you.\n"
-                                           "You have died at level 1\n"
-                                           "Exp: 0\n"
-                                           "Kills: 0\n"
-                                           "\n"
-                                           "\n";
+const std::string deathAtExactlyZeroText =
+    "(12 vs 7 ) :: You inflict 14pts damage on Goblin.\n"
+    "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n"
+    "You: 70\nGoblin: 16\n\n" +
+    miss + "(11 vs 5 ) :: Goblin inflicts 30pts damage on you.\n" + "You: 40\nGoblin: 16\n\n" + miss +
+    "(11 vs 5 ) :: Goblin inflicts 29pts damage on you.\n" + "You: 11\nGoblin: 16\n\n" + miss +
+    "(11 vs 5 ) :: Goblin inflicts 11pts damage on you.\n"
+    "You have died at level 1\n"
+    "Exp: 0\n"
+    "Kills: 0\n"
+    "\n"
+    "\n";
 const std::string deadMessage = "\nYou are dead... press z to respawn or ? for the menu\n\n";
 
 TEST(Fight, DeathAtExactlyZeroThenDeadMenuDeadAttackStatusAndRespawn) {
@@ -101,10 +102,9 @@ TEST(Fight, DeathAtExactlyZeroThenDeadMenuDeadAttackStatusAndRespawn) {
     session.play();
     // The respawn leaves the wounded goblin as it was.
     const std::string woundedGoblin = Sheet::firstGoblin().hp(16).text() + "\n\n";
-    EXPECT_EQ(session.afterStartup(), deathAtExactlyZeroText + deadMenu + deadMessage +
-                                          Sheet::startupHero().hp(0).text() + "\n" + woundedGoblin +
-                                          respawnedText + Sheet::startupHero().dex(15).text() + "\n" +
-                                          woundedGoblin);
+    EXPECT_EQ(session.afterStartup(),
+              deathAtExactlyZeroText + deadMenu + deadMessage + Sheet::startupHero().hp(0).text() + "\n" +
+                  woundedGoblin + respawnedText + Sheet::startupHero().dex(15).text() + "\n" + woundedGoblin);
     EXPECT_EQ(session.pause.durations.size(), 3U);
 }
 
@@ -128,13 +128,14 @@ TEST(Fight, RespawnAfterAKillResetsProgressButNotTheGoblin) {
                                         "(2 vs 2 ) :: You inflict 10pts damage on Goblin.\n"
                                         "You killed him!\n"
                                         "You gained 285exp\n\n";
-    // Dexterity 15 now: 17 % 15 is 2. A level-1 kill again, and the kill count starts over: the next goblin has 35, not 40.
-    EXPECT_EQ(session.afterStartup(),
-              hitForFourteenThenGoblinMissesText + killForTwentyFiveText + newEnemyText + itemDialogue +
-                  respawnedText + respawnedHero + "\n" + Sheet::firstGoblin().hp(35).maxHp(35).text() + "\n\n" +
-                  inventoryHeading("Hero") + emptyInventory +
-                  secondFightText + newEnemyText + Sheet::startupHero().tnl(215).dex(15).text() + "\n" +
-                  Sheet::firstGoblin().hp(35).maxHp(35).text() + "\n\n");
+    // Dexterity 15 now: 17 % 15 is 2. A level-1 kill again, and the kill count starts over: the next goblin
+    // has 35, not 40.
+    EXPECT_EQ(session.afterStartup(), hitForFourteenThenGoblinMissesText + killForTwentyFiveText +
+                                          newEnemyText + itemDialogue + respawnedText + respawnedHero + "\n" +
+                                          Sheet::firstGoblin().hp(35).maxHp(35).text() + "\n\n" +
+                                          inventoryHeading("Hero") + emptyInventory + secondFightText +
+                                          newEnemyText + Sheet::startupHero().tnl(215).dex(15).text() + "\n" +
+                                          Sheet::firstGoblin().hp(35).maxHp(35).text() + "\n\n");
     EXPECT_EQ(session.dice.drawsLeft(), 0U);
 }
 

@@ -57,7 +57,8 @@ TEST(AttackRoll, StrengthNineteenDealsWhatEighteenDeals) {
 }
 
 TEST(AttackRoll, HitRollIsTheDrawModuloDexterity) {
-    for (const auto& [draw, roll] : {std::pair{17, 17}, std::pair{18, 0}, std::pair{35, 17}, std::pair{36, 0}}) {
+    for (const auto& [draw, roll] :
+         {std::pair{17, 17}, std::pair{18, 0}, std::pair{35, 17}, std::pair{36, 0}}) {
         ScriptedDice dice({draw});
         const Blow blow = attackRoll(withDexAndStr(18, 18), 99, dice);
         EXPECT_EQ(blow.damage, 0) << draw;

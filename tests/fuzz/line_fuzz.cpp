@@ -38,7 +38,9 @@ public:
     struct Cell {
         std::string glyph;
         bool rightHalf = false;
-        bool operator==(const Cell& other) const { return glyph == other.glyph && rightHalf == other.rightHalf; }
+        bool operator==(const Cell& other) const {
+            return glyph == other.glyph && rightHalf == other.rightHalf;
+        }
     };
     struct Cursor {
         std::int32_t row = 0;
@@ -143,7 +145,10 @@ private:
         cursor_.wrapPending = false;
         switch (bytes[end]) {
         case 'A': cursor_.row -= count; break;
-        case 'C': cursor_.column = width_ > 0 ? std::min(cursor_.column + count, width_ - 1) : cursor_.column + count; break;
+        case 'C':
+            cursor_.column =
+                width_ > 0 ? std::min(cursor_.column + count, width_ - 1) : cursor_.column + count;
+            break;
         case 'D': cursor_.column = std::max(cursor_.column - count, 0); break;
         default: require(false, "only cursor moves are sent");
         }
@@ -158,7 +163,10 @@ private:
             require(cursor_.column > 0, "no Backspace at the left edge");
             --cursor_.column;
             break;
-        case '\r': cursor_.column = 0; cursor_.wrapPending = false; break;
+        case '\r':
+            cursor_.column = 0;
+            cursor_.wrapPending = false;
+            break;
         case '\n':
             atNewline_ = cursor_;
             newRow();

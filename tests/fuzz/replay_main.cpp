@@ -21,8 +21,9 @@ int main(int argc, char** argv) {
         std::ifstream file(entry.path(), std::ios::binary);
         const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
         // The fuzzer's own interface, which takes raw bytes.
-        LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), // NOLINT(*-reinterpret-cast)
-                               bytes.size());
+        LLVMFuzzerTestOneInput(
+            reinterpret_cast<const std::uint8_t*>(bytes.data()), // NOLINT(*-reinterpret-cast)
+            bytes.size());
         ++replayed;
     }
     std::printf("replayed %d inputs\n", replayed);

@@ -63,11 +63,11 @@ TEST(BadInput, TypedBytesAreKeptAndShownAsTheGameShowsThem) {
     };
     const std::string standIn = "\xef\xbf\xbd";
     const Case cases[] = {
-        {std::string(1 << 20, 'x'), std::string(1 << 20, 'x'), 1 << 20}, // a line of 1 MiB
-        {"a\0b\0"s, "a^@b^@", 6},                                        // NUL bytes
+        {std::string(1 << 20, 'x'), std::string(1 << 20, 'x'), 1 << 20},       // a line of 1 MiB
+        {"a\0b\0"s, "a^@b^@", 6},                                              // NUL bytes
         {"\xff\xfe\xc3(\x80", standIn + standIn + standIn + "(" + standIn, 5}, // invalid UTF-8
-        {"\x01\x1b[31m\x7f\x1b", "^A^[[31m^?^[", 12},                    // control bytes and an escape sequence
-        {"\x80\x9f\xa0\xfe", standIn + standIn + standIn + standIn, 4},   // high bytes
+        {"\x01\x1b[31m\x7f\x1b", "^A^[[31m^?^[", 12}, // control bytes and an escape sequence
+        {"\x80\x9f\xa0\xfe", standIn + standIn + standIn + standIn, 4}, // high bytes
     };
     for (const Case& c : cases) {
         const std::string& text = c.text;
@@ -78,9 +78,8 @@ TEST(BadInput, TypedBytesAreKeptAndShownAsTheGameShowsThem) {
         const std::string sheetOfText = c.shown + "\n" + std::string(c.dashes, '-') + heroSheet.substr(9);
         const std::string item = c.shown + " (" + c.shown + ")";
         EXPECT_EQ(session.afterStartup(),
-                  sheetOfText + "\n" + Sheet::firstGoblin().text() + "\n\n" +
-                      addItemQuestion + itemPrompts + itemOffered(item) + itemAdded +
-                      "\n\tInventory of player: " + c.shown +
+                  sheetOfText + "\n" + Sheet::firstGoblin().text() + "\n\n" + addItemQuestion + itemPrompts +
+                      itemOffered(item) + itemAdded + "\n\tInventory of player: " + c.shown +
                       "\n\t---------------------" + std::string(c.dashes, '-') + "\n\t1. " + item + "\n");
     }
 }
@@ -90,9 +89,8 @@ TEST(BadInput, HostileBytesThroughAPipe) {
     const PipedResult played =
         playPiped("Zo\xc3\xab\0\xff\n"s + "\x1b[A\x1b[2~\x1bOP\x03\x7f\x80\xff" + "cy\xff\n\n-\nc\x1b" + "y");
     EXPECT_EQ(played.status, 0);
-    EXPECT_EQ(played.output,
-              "What's your name: "s + std::string(startupScreen).substr(18) +
-                  addItemQuestion + namePrompt + typePrompt + levelPrompt + numericError + addItemQuestion);
+    EXPECT_EQ(played.output, "What's your name: "s + std::string(startupScreen).substr(18) + addItemQuestion +
+                                 namePrompt + typePrompt + levelPrompt + numericError + addItemQuestion);
 }
 
 } // namespace

@@ -73,7 +73,8 @@ KeyNames menuKeys() {
 
 // In the help's key lines a key is a word of one character that is not a lower-case letter.
 KeyNames helpKeys() {
-    const std::string keyLines = between(parseCommandLine({"--help"}).text, "Keys, in either case:\n", "\n\n");
+    const std::string keyLines =
+        between(parseCommandLine({"--help"}).text, "Keys, in either case:\n", "\n\n");
     std::istringstream words(keyLines);
     std::set<Key> keys;
     for (std::string word; words >> word;) {

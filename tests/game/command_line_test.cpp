@@ -22,7 +22,9 @@ File temporaryFile() {
     return {std::tmpfile(), &std::fclose};
 }
 
-std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string firstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 std::string contents(std::FILE* file) {
     std::rewind(file);
@@ -70,7 +72,8 @@ TEST(ParseCommandLine, TheFirstOptionDecides) {
         EXPECT_EQ(commandLine.request, c.request) << shown;
         EXPECT_EQ(firstLine(commandLine.text), c.firstLine) << shown;
         if (c.request == Request::usageError) {
-            EXPECT_EQ(commandLine.text, c.firstLine + "\nTry 'goblins --help' for more information.\n") << shown;
+            EXPECT_EQ(commandLine.text, c.firstLine + "\nTry 'goblins --help' for more information.\n")
+                << shown;
         }
     }
 }
@@ -97,9 +100,11 @@ TEST(ParseCommandLine, QuestionMarksAskForHelpWhereThePlatformSaysSo) {
         EXPECT_EQ(parseCommandLine(c.arguments).request, c.here) << shown;
         EXPECT_EQ(parseCommandLine(c.arguments, windows).request, c.onWindows) << shown;
     }
-    EXPECT_EQ(parseCommandLine({"-?"}).text, "goblins: invalid option -- '?'\nTry 'goblins --help' for more information.\n");
+    EXPECT_EQ(parseCommandLine({"-?"}).text,
+              "goblins: invalid option -- '?'\nTry 'goblins --help' for more information.\n");
     const std::string help = parseCommandLine({"/?"}, windows).text;
-    EXPECT_NE(help.find("so a session can be piped in:  type session.txt | goblins.exe\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("so a session can be piped in:  type session.txt | goblins.exe\n"), std::string::npos)
+        << help;
     EXPECT_NE(help.find("\nThe rules are in README.txt.\n"), std::string::npos) << help;
     EXPECT_EQ(help.find("printf"), std::string::npos) << help;
     EXPECT_EQ(help.find("goblins(6)"), std::string::npos) << help;
@@ -116,7 +121,8 @@ TEST(ParseCommandLine, VersionNamesTheCopyrightAndTheLicence) {
 
 TEST(ParseCommandLine, HelpNamesEveryKey) {
     const std::string text = parseCommandLine({"--help"}).text;
-    for (const char* key : {"A  attack", "S  status", "I  inventory", "C  create", "R  respawn", "? or /", "Q  quit"}) {
+    for (const char* key :
+         {"A  attack", "S  status", "I  inventory", "C  create", "R  respawn", "? or /", "Q  quit"}) {
         EXPECT_NE(text.find(key), std::string::npos) << key;
     }
 }

@@ -81,8 +81,8 @@ TEST(GameSession, RespawnWhileAliveMakesFreshCharacterWithoutMenu) {
 TEST(GameSession, EmptyNameIsAccepted) {
     Session session("s", "\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), Sheet::startupHero().name("").text() + "\n" +
-                                          Sheet::firstGoblin().text() + "\n\n");
+    EXPECT_EQ(session.afterStartup(),
+              Sheet::startupHero().name("").text() + "\n" + Sheet::firstGoblin().text() + "\n\n");
 }
 
 TEST(GameSession, EveryCommandLetterWorksInUpperAndLowerCase) {

@@ -89,9 +89,8 @@ TEST(LevelUp, HealthGainByConstitution) {
         std::int32_t con, draw, gain;
     };
     // The draw is taken % 10: 10 and 20 count as 0, 19 as 9.
-    const Case cases[] = {{15, 0, 19},  {15, 9, 28},  {15, 10, 19}, {15, 19, 28}, {15, 20, 19},
-                          {16, 0, 20},  {16, 9, 29},  {17, 0, 21},  {17, 9, 30},  {18, 0, 22},
-                          {18, 9, 31},  {18, 11, 23}};
+    const Case cases[] = {{15, 0, 19}, {15, 9, 28}, {15, 10, 19}, {15, 19, 28}, {15, 20, 19}, {16, 0, 20},
+                          {16, 9, 29}, {17, 0, 21}, {17, 9, 30},  {18, 0, 22},  {18, 9, 31},  {18, 11, 23}};
     for (const Case& c : cases) {
         Character hero("Hero", 100, 1, 0, 18, c.con, 18);
         ScriptedDice dice({4, 4, 4, c.draw}); // no stat rises on 4
@@ -105,7 +104,7 @@ TEST(LevelUp, EachStatRisesOnADrawOfFiveOrSixOutOfSeven) {
         std::int32_t draw;
         bool rises;
     };
-    const Case cases[] = {{0, false}, {4, false}, {5, true},   {6, true},  {7, false},
+    const Case cases[] = {{0, false},  {4, false}, {5, true},  {6, true},  {7, false},
                           {11, false}, {12, true}, {13, true}, {14, false}};
     for (const Case& c : cases) {
         for (int stat = 0; stat < 3; ++stat) {

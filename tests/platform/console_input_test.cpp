@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <iterator>
 #include <istream>
+#include <iterator>
 
 namespace goblins::testing {
 namespace {
@@ -47,7 +47,9 @@ TEST(ConsoleKeys, Cases) {
         {"Shift+S on a Russian layout", {true, false, 0x042B, false, false, 'S', true}, 'S'},
         {"Y on a Greek layout", {true, false, 0x03C5, false, false, 'Y'}, 'y'},
         {"Q on a Russian layout", {true, false, 0x0439, false, false, 'Q'}, 'q'},
-        {"a letter of another script on no letter key", {true, false, 0x0451, false, false, 0xC0}, unboundKey},
+        {"a letter of another script on no letter key",
+         {true, false, 0x0451, false, false, 0xC0},
+         unboundKey},
         {"Alt with a Cyrillic letter", {true, false, 0x044B, true, false, 'S'}, unboundKey},
         {"AltGr with a Cyrillic letter", {true, false, 0x044B, true, true, 'S'}, unboundKey},
         {"the release of a Cyrillic letter", {released, false, 0x044B, false, false, 'S'}, std::nullopt},
@@ -80,8 +82,12 @@ TEST(ConsoleLines, Cases) {
         {u"\x1a\r\n", std::nullopt},
         // Ctrl+Z after some text: that text is the whole answer.
         {u"Hero\x1a\r\n", "Hero\n"},
-        {u"Bo\x1a" u"b\r\n", "Bo\n"},
-        {u"\x1a" u"after\r\n", std::nullopt},
+        {u"Bo\x1a"
+         u"b\r\n",
+         "Bo\n"},
+        {u"\x1a"
+         u"after\r\n",
+         std::nullopt},
         // A pasted line: each CR LF, CR or LF in it ends one answer.
         {u"\nBlade\r\n", "\nBlade\n"},
         {u"a\rb\r\r\nc\n\nd\r\n", "a\nb\n\nc\n\nd\n"},
@@ -244,12 +250,13 @@ TEST(ConsoleLines, ALongTypedLineComesWhole) {
     for (const Case& c : cases) {
         const std::u16string name(c.typed, u'x');
         ConsoleHost host(name + u"\r\n", c.largestAccepted);
-        const std::u16string line = readConsoleLine(
-            [&host](char16_t* buffer, std::size_t capacity, std::size_t& count) {
+        const std::u16string line =
+            readConsoleLine([&host](char16_t* buffer, std::size_t capacity, std::size_t& count) {
                 return host.read(buffer, capacity, count);
             });
         EXPECT_EQ(line, name + u"\r\n") << c.what;
-        EXPECT_LT(host.firstCapacity() * sizeof(char16_t), 65536U / 2 + 1) << "within Windows XP's console buffer";
+        EXPECT_LT(host.firstCapacity() * sizeof(char16_t), 65536U / 2 + 1)
+            << "within Windows XP's console buffer";
     }
 }
 

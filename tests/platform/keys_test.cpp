@@ -52,17 +52,17 @@ TEST(DecodeKey, EscapeSequencesAreOneUnboundKey) {
         std::size_t consumed;
     };
     const Case cases[] = {
-        {"[A", 2},    // Up arrow
-        {"[5~", 3},   // Page Up
-        {"[2~", 3},   // Insert
-        {"[1;5C", 5}, // Ctrl+Right
-        {"OH", 2},    // Home, application mode
-        {"OP", 2},    // F1
-        {"a", 1},     // Alt+a
-        {"[1;10A", 6}, // Shift+Meta+Up, xterm's encoding
-        {"[1;10R", 6}, // Shift+Meta+F3
+        {"[A", 2},        // Up arrow
+        {"[5~", 3},       // Page Up
+        {"[2~", 3},       // Insert
+        {"[1;5C", 5},     // Ctrl+Right
+        {"OH", 2},        // Home, application mode
+        {"OP", 2},        // F1
+        {"a", 1},         // Alt+a
+        {"[1;10A", 6},    // Shift+Meta+Up, xterm's encoding
+        {"[1;10R", 6},    // Shift+Meta+F3
         {"[<0;12;5M", 9}, // an SGR mouse report
-        {"[M ar", 5},  // an X10 mouse report: three bytes of any value after the M
+        {"[M ar", 5},     // an X10 mouse report: three bytes of any value after the M
         {"[M\x7f\x80\xff", 5},
         {"O2P", 3},    // Shift+F1 in older xterms
         {"[?1;2c", 6}, // a terminal's answer with a private parameter
@@ -93,7 +93,8 @@ TEST(DecodeKey, GarbageIsOneIgnoredKeyWhateverItsLength) {
 TEST(DecodeKey, SequenceArrivingInPiecesIsStillOneKey) {
     // A slow link: the bytes of Up and of Insert 10 ms apart.
     const milliseconds apart(10);
-    EXPECT_EQ(decode(27, {{apart, '['}, {apart, 'A'}, {apart, 'a'}}), std::make_pair(unboundKey, std::size_t{2}));
+    EXPECT_EQ(decode(27, {{apart, '['}, {apart, 'A'}, {apart, 'a'}}),
+              std::make_pair(unboundKey, std::size_t{2}));
     EXPECT_EQ(decode(27, {{apart, '['}, {apart, '2'}, {apart, '~'}, {apart, 'r'}}),
               std::make_pair(unboundKey, std::size_t{3}));
     // Over a slower link, as long as common terminal programs wait: a tenth of a second.

@@ -42,7 +42,9 @@ public:
 
     Console& console() { return *console_; }
     void closeConsole() { console_.reset(); }
-    void type(std::string_view keys) const { ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+    void type(std::string_view keys) const {
+        ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size()));
+    }
     // What the game has shown since the last call, as the terminal sent it:
     // at least `size` bytes, which may take the terminal a moment to pass on.
     std::string shown(std::size_t size) {
@@ -91,20 +93,40 @@ TEST(LineEditing, EditsAsTheTerminalWould) {
     const Case cases[] = {
         {"Backspace", "Herx\x7fo\r", {"Hero"}, "Herx" + rubOut(1) + "o\r\n"},
         {"Ctrl+H", "Herx\bo\r", {"Hero"}, "Herx" + rubOut(1) + "o\r\n"},
-        {"Backspace over a two-byte letter", "Zo\xc3\xab\x7f" "e\r", {"Zoe"}, "Zo\xc3\xab" + rubOut(1) + "e\r\n"},
-        {"Backspace over a three-byte sign", "5\xe2\x82\xac\x7f\r", {"5"}, "5\xe2\x82\xac" + rubOut(1) + "\r\n"},
-        {"Backspace over a two-column letter", "\xe5\xa4\xaa\xe9\x83\x8e\x7f\r", {"\xe5\xa4\xaa"},
+        {"Backspace over a two-byte letter",
+         "Zo\xc3\xab\x7f"
+         "e\r",
+         {"Zoe"},
+         "Zo\xc3\xab" + rubOut(1) + "e\r\n"},
+        {"Backspace over a three-byte sign",
+         "5\xe2\x82\xac\x7f\r",
+         {"5"},
+         "5\xe2\x82\xac" + rubOut(1) + "\r\n"},
+        {"Backspace over a two-column letter",
+         "\xe5\xa4\xaa\xe9\x83\x8e\x7f\r",
+         {"\xe5\xa4\xaa"},
          "\xe5\xa4\xaa\xe9\x83\x8e" + rubOut(2) + "\r\n"},
         {"Backspace on an empty line", "\x7fHero\r", {"Hero"}, "Hero\r\n"},
         {"Ctrl+U", "Bad name\x15Hero\r", {"Hero"}, "Bad name" + rubOut(8) + "Hero\r\n"},
         {"Ctrl+W", "Sir Bob  \x17Hero\r", {"Sir Hero"}, "Sir Bob  " + rubOut(5) + "Hero\r\n"},
-        {"Ctrl+W stops at a tab as at a space", "Sir\tBob\x17Hero\r", {"Sir\tHero"}, "Sir\tBob" + rubOut(3) + "Hero\r\n"},
+        {"Ctrl+W stops at a tab as at a space",
+         "Sir\tBob\x17Hero\r",
+         {"Sir\tHero"},
+         "Sir\tBob" + rubOut(3) + "Hero\r\n"},
         {"LF", "Hero\nSword\n", {"Hero", "Sword"}, "Hero\r\nSword\r\n"},
         {"CR LF is one line end", "Hero\r\nSword\r\n", {"Hero", "Sword"}, "Hero\r\nSword\r\n"},
         {"CR CR is two", "\r\rSword\r", {"", "", "Sword"}, "\r\n\r\nSword\r\n"},
         {"a cursor key is dropped", "He\x1b[Dro\x1bOH\r", {"Hero"}, "Hero\r\n"},
-        {"control bytes are kept, shown as ^X", "a\x01" "b\x01\x7f\r", {"a\x01" "b"}, "a^Ab^A" + rubOut(2) + "\r\n"},
-        {"UTF-8 and spaces", "  \xe2\x9a\x94 J\xc3\xb6rg \r", {"  \xe2\x9a\x94 J\xc3\xb6rg "}, "  \xe2\x9a\x94 J\xc3\xb6rg \r\n"},
+        {"control bytes are kept, shown as ^X",
+         "a\x01"
+         "b\x01\x7f\r",
+         {"a\x01"
+          "b"},
+         "a^Ab^A" + rubOut(2) + "\r\n"},
+        {"UTF-8 and spaces",
+         "  \xe2\x9a\x94 J\xc3\xb6rg \r",
+         {"  \xe2\x9a\x94 J\xc3\xb6rg "},
+         "  \xe2\x9a\x94 J\xc3\xb6rg \r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -144,11 +166,20 @@ TEST(LineEditing, TabIsRubbedOutToTheTabStopItReachedFromThePrompt) {
     // A tab reaches the next multiple of 8 columns counted from the left edge, prompt
     // included: Backspace rubs out that far and leaves the prompt alone.
     const Case cases[] = {
-        {"after the item's Name: prompt", {"\nAdd item to inventory?:\n\n", "Name: "}, "\t\x7fSword\r",
-         "Sword", "\r\nAdd item to inventory?:\r\n\r\nName: \t" + rubOut(2) + "Sword\r\n"},
-        {"after the name prompt", {"What's your name: "}, "\t\x7fHero\r", "Hero",
+        {"after the item's Name: prompt",
+         {"\nAdd item to inventory?:\n\n", "Name: "},
+         "\t\x7fSword\r",
+         "Sword",
+         "\r\nAdd item to inventory?:\r\n\r\nName: \t" + rubOut(2) + "Sword\r\n"},
+        {"after the name prompt",
+         {"What's your name: "},
+         "\t\x7fHero\r",
+         "Hero",
          "What's your name: \t" + rubOut(6) + "Hero\r\n"},
-        {"after text that ends on a tab stop", {"\n", "Name: "}, "ab\t\x7f\r", "ab",
+        {"after text that ends on a tab stop",
+         {"\n", "Name: "},
+         "ab\t\x7f\r",
+         "ab",
          "\r\nName: ab\t" + rubOut(8) + "\r\n"},
     };
     for (const Case& c : cases) {
@@ -179,7 +210,11 @@ TEST(LineEditing, EditingCharactersComeFromTheTerminalsSettings) {
         {"kill @", VKILL, '@', "Bad name@Hero\r", "Hero"},
         {"word erase Ctrl+X", VWERASE, 0x18, "Sir Bob\x18Hero\r", "Sir Hero"},
         {"end of file Ctrl+E", VEOF, 0x05, "\x05Hero\r", ""},
-        {"kill switched off", VKILL, _POSIX_VDISABLE, "a\x15" "b\r", "a\x15" "b"},
+        {"kill switched off", VKILL, _POSIX_VDISABLE,
+         "a\x15"
+         "b\r",
+         "a\x15"
+         "b"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -200,7 +235,8 @@ TEST(LineEditing, CtrlDOnAnEmptyLineEndsThatReadOnly) {
     terminal.console().readLine(line);
     EXPECT_EQ(line, "Hero");
     // At a number, Ctrl+D is a failed read at once, without waiting for a line.
-    terminal.type("\x04" "7\r");
+    terminal.type("\x04"
+                  "7\r");
     std::int32_t number = 0;
     EXPECT_FALSE(terminal.console().readNumber(number));
     EXPECT_TRUE(terminal.console().readNumber(number));
@@ -229,7 +265,8 @@ TEST(LineEditing, KeysAndLinesShareOneQueueInTheOrderTyped) {
     EXPECT_EQ(console.readKey(), 'i');
     std::string rest;
     console.readLine(rest);
-    EXPECT_EQ(std::vector<std::string>({name, type, rest}), std::vector<std::string>({"Sword", "Blade", "gold"}));
+    EXPECT_EQ(std::vector<std::string>({name, type, rest}),
+              std::vector<std::string>({"Sword", "Blade", "gold"}));
     EXPECT_EQ(level, 3);
     EXPECT_EQ(value, 50);
     const std::string echo = "Name: Sword\r\nType: Blade\r\n3\r\n50 gold\r\n";
@@ -251,7 +288,8 @@ TEST(KeyMode, EveryFlagThatMattersIsSetWhateverWasInherited) {
         TerminalPair terminal(odd);
         const termios keys = terminal.settings();
         EXPECT_EQ(keys.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0U);
-        EXPECT_EQ(keys.c_iflag & (IXON | ICRNL | INLCR | IGNCR | ISTRIP), 0U) << "Ctrl+S would freeze the screen";
+        EXPECT_EQ(keys.c_iflag & (IXON | ICRNL | INLCR | IGNCR | ISTRIP), 0U)
+            << "Ctrl+S would freeze the screen";
         EXPECT_EQ(keys.c_oflag & (OPOST | ONLCR), static_cast<tcflag_t>(OPOST | ONLCR));
         EXPECT_EQ(keys.c_cc[VMIN], 1);
         EXPECT_EQ(keys.c_cc[VTIME], 0);

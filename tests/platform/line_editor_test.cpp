@@ -21,7 +21,8 @@ public:
         : typed_(std::move(typed)), columns_{columns},
           editor_(keys, {[this](std::chrono::milliseconds) { return next(); },
                          [this](std::string_view text) { echo_ += text; },
-                         [this](LineSignal signal) { signals_.push_back(signal); }, [this] { return widthNow(); }}) {}
+                         [this](LineSignal signal) { signals_.push_back(signal); },
+                         [this] { return widthNow(); }}) {}
 
     std::optional<std::string> readLine(std::string_view prompt = "") { return editor_.readLine(prompt); }
     std::optional<std::string> continueLine() { return editor_.continueLine(); }
@@ -69,14 +70,30 @@ const std::string standInText(standIn);
 // shows each broken part as one stand-in, as the sheet does.
 TEST(LineEditor, BrokenUtf8IsTheDecodersCharacters) {
     const std::string cases[] = {
-        "\x80", "\xbf\xbf",                // lone continuation bytes
-        "\xc0\xaf", "\xc1\xbf", "\xe0\x80\xaf", "\xf0\x80\x80\xaf", // overlong
-        "\xed\xa0\x80", "\xed\xbf\xbf",       // surrogates
-        "\xc0", "\xc1", "\xf5", "\xf8", "\xfe", "\xff", // bytes that start nothing
-        "\xc2\x80", "\xc2\x9b",             // C1 controls
-        "\xf4\x90\x80\x80",                 // above U+10FFFF
-        "\xc3", "\xe2\x82", "\xf0\x9f\x98",   // cut short at the end
-        "\xe2\x82" "A", "\xf0\x9f\x98\xc3\xa9", "\xc3\x01", // cut short by what follows
+        "\x80",
+        "\xbf\xbf", // lone continuation bytes
+        "\xc0\xaf",
+        "\xc1\xbf",
+        "\xe0\x80\xaf",
+        "\xf0\x80\x80\xaf", // overlong
+        "\xed\xa0\x80",
+        "\xed\xbf\xbf", // surrogates
+        "\xc0",
+        "\xc1",
+        "\xf5",
+        "\xf8",
+        "\xfe",
+        "\xff", // bytes that start nothing
+        "\xc2\x80",
+        "\xc2\x9b",         // C1 controls
+        "\xf4\x90\x80\x80", // above U+10FFFF
+        "\xc3",
+        "\xe2\x82",
+        "\xf0\x9f\x98", // cut short at the end
+        "\xe2\x82"
+        "A",
+        "\xf0\x9f\x98\xc3\xa9",
+        "\xc3\x01", // cut short by what follows
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(::testing::PrintToString(bytes));
@@ -104,9 +121,13 @@ TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
         std::string echo;
     };
     const Case cases[] = {
-        {"a combining accent goes with its letter", "Jose\xcc\x81\x7f\r", "Jos", "Jose\xcc\x81" + rubOut(1) + "\n"},
+        {"a combining accent goes with its letter", "Jose\xcc\x81\x7f\r", "Jos",
+         "Jose\xcc\x81" + rubOut(1) + "\n"},
         {"two marks on one letter", "ae\xcc\x81\xcc\xa3\x7f\r", "a", "ae\xcc\x81\xcc\xa3" + rubOut(1) + "\n"},
-        {"a mark with no letter is a stand-in", "\xcc\x81\x7f" "a\r", "a", standInText + rubOut(1) + "a\n"},
+        {"a mark with no letter is a stand-in",
+         "\xcc\x81\x7f"
+         "a\r",
+         "a", standInText + rubOut(1) + "a\n"},
         {"rocket", "\xf0\x9f\x9a\x80\x7f\r", "", "\xf0\x9f\x9a\x80" + rubOut(2) + "\n"},
         {"U+1FA70", "\xf0\x9f\xa9\xb0\x7f\r", "", "\xf0\x9f\xa9\xb0" + rubOut(2) + "\n"},
         {"star", "\xe2\xad\x90\x7f\r", "", "\xe2\xad\x90" + rubOut(2) + "\n"},
@@ -121,7 +142,8 @@ TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
         {"0xFF", "\xff\x7f\r", "", standInText + rubOut(1) + "\n"},
         {"a cut-short sequence completed after Backspace", "ose\xcc\xff\x7f\x81\r", "ose\xcc\x81",
          "ose" + standInText + standInText + rubOut(1) + rubOut(1) + "\xcc\x81\n"},
-        {"a tab after a wide letter", "\xe5\xa4\xaa\t\x7f\r", "\xe5\xa4\xaa", "\xe5\xa4\xaa\t" + rubOut(6) + "\n"},
+        {"a tab after a wide letter", "\xe5\xa4\xaa\t\x7f\r", "\xe5\xa4\xaa",
+         "\xe5\xa4\xaa\t" + rubOut(6) + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,7 +163,10 @@ TEST(LineEditor, RubsOutAcrossTheRightMargin) {
         std::string echo;
     };
     const Case cases[] = {
-        {"a letter in the last column", "abcd\x7f" "x\r", "abcx", "abcd\r\x1b[9C \r\x1b[9Cx\n"},
+        {"a letter in the last column",
+         "abcd\x7f"
+         "x\r",
+         "abcx", "abcd\r\x1b[9C \r\x1b[9Cx\n"},
         {"back over the wrap", "abcde\x7f\x7f\r", "abc", "abcde" + rubOut(1) + up + "\r\x1b[9C \r\x1b[9C\n"},
         {"a wide letter that did not fit, and the blank it left", "abc\xe5\xa4\xaa\x7f\x7f\r", "ab",
          "abc\xe5\xa4\xaa" + rubOut(2) + up + "\r\x1b[9C" + rubOut(1) + "\n"},
@@ -153,7 +178,8 @@ TEST(LineEditor, RubsOutAcrossTheRightMargin) {
         {"a mark after Backspace went back over the wrap", "abcex\x7f\xcc\x81\r", "abce\xcc\x81",
          "abcex" + rubOut(1) + up + "\r\x1b[9Ce\xcc\x81\n"},
         {"a tab that fits stays a tab", "\t\x7f\r", "", "\t" + rubOut(2) + "\n"},
-        {"Ctrl+U over two rows", "abcdef\x15\r", "", "abcdef" + rubOut(2) + up + "\r\x1b[9C \r\x1b[9C" + rubOut(3) + "\n"},
+        {"Ctrl+U over two rows", "abcdef\x15\r", "",
+         "abcdef" + rubOut(2) + up + "\r\x1b[9C \r\x1b[9C" + rubOut(3) + "\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,12 +220,20 @@ TEST(LineEditor, CtrlVQuotesTheNextByteAndCtrlRDrawsTheLineAgain) {
         std::string echo;
     };
     const Case cases[] = {
-        {"a quoted Ctrl+C is text", "a\x16\x03" "b\r", "a\x03" "b", "a^Cb\n"},
+        {"a quoted Ctrl+C is text",
+         "a\x16\x03"
+         "b\r",
+         "a\x03"
+         "b",
+         "a^Cb\n"},
         {"a quoted Enter", "\x16\rx\r", "\rx", "^Mx\n"},
         {"a quoted Backspace", "a\x16\x7f\x7f\r", "a", "a^?" + rubOut(2) + "\n"},
         {"a quoted line feed still ends the line", "a\x16\n", "a", "a\n"},
         {"a quoted Ctrl+V", "\x16\x16\r", "\x16", "^V\n"},
-        {"Ctrl+R", "a\x01\tb\x12" "c\r", "a\x01\tbc", "a^A\tb^R\nName: a^A\tbc\n"},
+        {"Ctrl+R",
+         "a\x01\tb\x12"
+         "c\r",
+         "a\x01\tbc", "a^A\tb^R\nName: a^A\tbc\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

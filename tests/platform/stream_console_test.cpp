@@ -122,9 +122,12 @@ TEST(PipedText, SessionFilesAsEditorsSaveThem) {
         {"a UTF-8 byte-order mark", "\xef\xbb\xbfHero\r\n", "Hero\n", "Hero\n"},
         {"a byte-order mark later on is kept", "a\xef\xbb\xbf", "a\xef\xbb\xbf", "a\xef\xbb\xbf"},
         {"the start of a mark only", "\xef\xbbX\n", "\xef\xbbX\n", "\xc3\xaf\xc2\xbbX\n"},
-        {"UTF-16LE", "\xff\xfeJ\0\x16\x04\r\0\n\0s\0=\xd8\0\xde"s,
-         "J\xd0\x96\ns\xf0\x9f\x98\x80", "J\xd0\x96\ns\xf0\x9f\x98\x80"},
-        {"UTF-16LE ending in an odd byte", "\xff\xfe" "A\0B"s, "A\xef\xbf\xbd", "A\xef\xbf\xbd"},
+        {"UTF-16LE", "\xff\xfeJ\0\x16\x04\r\0\n\0s\0=\xd8\0\xde"s, "J\xd0\x96\ns\xf0\x9f\x98\x80",
+         "J\xd0\x96\ns\xf0\x9f\x98\x80"},
+        {"UTF-16LE ending in an odd byte",
+         "\xff\xfe"
+         "A\0B"s,
+         "A\xef\xbf\xbd", "A\xef\xbf\xbd"},
         {"an unpaired surrogate", "\xff\xfe\x3d\xd8\n\0"s, "\xef\xbf\xbd\n", "\xef\xbf\xbd\n"},
         {"bytes of a code page", "Jos\xe9\r\nsqy", "Jos\xe9\nsqy", "Jos\xc3\xa9\nsqy"},
         {"UTF-8 before a code page's byte in one line", "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6",
@@ -140,7 +143,8 @@ TEST(PipedText, SessionFilesAsEditorsSaveThem) {
 }
 
 TEST(StreamConsole, ASessionSavedOnWindowsPlaysAsOneSavedHere) {
-    const std::string session = "\xef\xbb\xbfHero\nc" "ySword\nBlade\n3\n50\nyi";
+    const std::string session = "\xef\xbb\xbfHero\nc"
+                                "ySword\nBlade\n3\n50\nyi";
     std::string windows;
     for (const char byte : session) {
         windows += byte == '\n' ? std::string("\r\n") : std::string(1, byte);

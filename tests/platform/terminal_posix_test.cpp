@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,8 +23,7 @@
 namespace goblins::testing {
 namespace {
 
-const std::string heroSheets = Sheet::startupHero().text() + "\n" +
-                               Sheet::firstGoblin().text() + "\n\n";
+const std::string heroSheets = Sheet::startupHero().text() + "\n" + Sheet::firstGoblin().text() + "\n\n";
 // The whole dialogue for a kept Sword, as shown when typed at its prompts.
 const std::string swordDialogue = addItemQuestion + itemPromptsAnswered("Sword", "Blade", "3", "50") +
                                   itemOffered("Sword (Blade)") + itemAdded;
@@ -167,9 +166,9 @@ TEST_F(StartedGame, EndOfInputAtALinePromptLetsTheNextPromptWait) {
 
 TEST_F(StartedGame, PastedOrFastTypedDialogueMakesItsItem) {
     const std::vector<std::vector<std::string>> bursts = {
-        {"cySword\rBlade\r3\r50\ryi"},              // the whole dialogue pasted at the key prompt
-        {"c", "ySword\r", "Blade\r3\r", "50\ryi"},    // an answer and a name in one write
-        {"cySword\r\nBlade\n3\r\n50\r\n", "yi"}, // CR LF and LF line ends
+        {"cySword\rBlade\r3\r50\ryi"},             // the whole dialogue pasted at the key prompt
+        {"c", "ySword\r", "Blade\r3\r", "50\ryi"}, // an answer and a name in one write
+        {"cySword\r\nBlade\n3\r\n50\r\n", "yi"},   // CR LF and LF line ends
     };
     for (const auto& writes : bursts) {
         SCOPED_TRACE(writes.front());
@@ -253,7 +252,8 @@ TEST(GameAtTheTerminal, NonBlockingTerminalWaitsForKeys) {
     const int status = game.waitForExit();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(game.screen(), startupScreenForHero + heroSheets + "Are you sure you wish to quit?\n\nGoodbye\n");
+    EXPECT_EQ(game.screen(),
+              startupScreenForHero + heroSheets + "Are you sure you wish to quit?\n\nGoodbye\n");
 }
 
 // Standard output somewhere that cannot be written.

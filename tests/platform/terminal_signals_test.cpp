@@ -124,7 +124,8 @@ TEST(TerminalSignals, HangUpEndsTheGame) {
             ASSERT_NE(status, -1) << "still running after the hang-up";
             // Dead of the hang-up, or ended by the input's end (0) or by the next
             // prompt that can no longer be written (1).
-            EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == SIGHUP : WEXITSTATUS(status) <= 1) << status;
+            EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == SIGHUP : WEXITSTATUS(status) <= 1)
+                << status;
         }
     }
 }
@@ -270,12 +271,10 @@ TEST(TerminalJobControl, StartedInTheBackgroundItWaitsForFgThenPlays) {
     expectQuitLeavesTheTerminalAsFound(game);
 }
 
-
 // ---- Without a job-control shell, and jobs of more than the game -------------
 
 // The status screen of a fresh game with the player Hero.
-const std::string heroSheet = Sheet::startupHero().text() + "\n" +
-                              Sheet::firstGoblin().text() + "\n\n";
+const std::string heroSheet = Sheet::startupHero().text() + "\n" + Sheet::firstGoblin().text() + "\n\n";
 
 // What stops the game, or would: the suspend key at a line prompt, or a stop signal from outside.
 struct Stop {

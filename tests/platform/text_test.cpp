@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // UTF-8 to and from UTF-16, valid and broken, and the underline of names as
 // the Windows console hands them over.
-#include "platform/text.hpp"
 #include "model/character.hpp"
+#include "platform/text.hpp"
 #include "screens/status.hpp"
 #include "support/scripted.hpp"
 
@@ -18,8 +18,8 @@ namespace {
 std::string hexOf(std::string_view text) {
     std::ostringstream out;
     for (const char byte : text) {
-        out << std::hex << std::setw(2) << std::setfill('0') << static_cast<int>(static_cast<unsigned char>(byte))
-            << ' ';
+        out << std::hex << std::setw(2) << std::setfill('0')
+            << static_cast<int>(static_cast<unsigned char>(byte)) << ' ';
     }
     return out.str();
 }
@@ -42,20 +42,22 @@ TEST(Text, ValidTextConvertsBothWays) {
         {"", u""},
         {"Hero", u"Hero"},
         {"\x7f", u"\x007f"},
-        {"\xc2\x80", u"\x0080"},                        // the first two-byte character
-        {"Jos\xc3\xa9", u"Jos\x00e9"},                  // é
-        {"\xdf\xbf", u"\x07ff"},                        // the last two-byte character
-        {"\xe0\xa0\x80", u"\x0800"},                    // the first three-byte character
-        {"\xe2\x82\xac" "uro", u"\x20acuro"},           // €
+        {"\xc2\x80", u"\x0080"},       // the first two-byte character
+        {"Jos\xc3\xa9", u"Jos\x00e9"}, // é
+        {"\xdf\xbf", u"\x07ff"},       // the last two-byte character
+        {"\xe0\xa0\x80", u"\x0800"},   // the first three-byte character
+        {"\xe2\x82\xac"
+         "uro",
+         u"\x20acuro"},                                                    // €
         {"\xd0\x96\xd0\xbe\xd1\x80\xd0\xb0", u"\x0416\x043e\x0440\x0430"}, // Жора
-        {"\xe5\xa4\xaa\xe9\x83\x8e", u"\x592a\x90ce"},  // 太郎
-        {"\xed\x9f\xbf", u"\xd7ff"},                    // just below the surrogates
-        {"\xee\x80\x80", u"\xe000"},                    // just above them
+        {"\xe5\xa4\xaa\xe9\x83\x8e", u"\x592a\x90ce"},                     // 太郎
+        {"\xed\x9f\xbf", u"\xd7ff"},                                       // just below the surrogates
+        {"\xee\x80\x80", u"\xe000"},                                       // just above them
         {"\xef\xbf\xbd", u"\xfffd"},
         {"\xef\xbf\xbf", u"\xffff"},
-        {"\xf0\x90\x80\x80", u"\xd800\xdc00"},          // the first surrogate pair
-        {"\xf0\x9f\x98\x80!", u"\xd83d\xde00!"},        // 😀
-        {"\xf4\x8f\xbf\xbf", u"\xdbff\xdfff"},          // U+10FFFF, the last code point
+        {"\xf0\x90\x80\x80", u"\xd800\xdc00"},   // the first surrogate pair
+        {"\xf0\x9f\x98\x80!", u"\xd83d\xde00!"}, // 😀
+        {"\xf4\x8f\xbf\xbf", u"\xdbff\xdfff"},   // U+10FFFF, the last code point
     };
     for (const Valid& c : cases) {
         EXPECT_EQ(hexOf(utf8ToUtf16(c.utf8)), hexOf(c.utf16)) << hexOf(c.utf8);
@@ -70,19 +72,28 @@ struct BrokenUtf8 {
 
 TEST(Text, EachBrokenPartOfUtf8BecomesOneReplacement) {
     const BrokenUtf8 cases[] = {
-        {"\x80", u"\xfffd"},                          // a lone continuation byte
-        {"a\xbf\xbf" "b", u"a\xfffd\xfffd" "b"},
-        {"\xc3", u"\xfffd"},                          // cut short at the end
-        {"\xc3" "A", u"\xfffd" "A"},                  // cut short by a new character
+        {"\x80", u"\xfffd"}, // a lone continuation byte
+        {"a\xbf\xbf"
+         "b",
+         u"a\xfffd\xfffd"
+         "b"},
+        {"\xc3", u"\xfffd"}, // cut short at the end
+        {"\xc3"
+         "A",
+         u"\xfffd"
+         "A"}, // cut short by a new character
         {"\xe2\x82", u"\xfffd"},
-        {"\xe2\x82" "A", u"\xfffd" "A"},
+        {"\xe2\x82"
+         "A",
+         u"\xfffd"
+         "A"},
         {"\xf0\x9f\x98", u"\xfffd"},
         {"\xf0\x9f\x98\xc3\xa9", u"\xfffd\x00e9"},
-        {"\xc0\xaf", u"\xfffd\xfffd"},                // overlong forms
+        {"\xc0\xaf", u"\xfffd\xfffd"}, // overlong forms
         {"\xc1\xbf", u"\xfffd\xfffd"},
         {"\xe0\x80\xaf", u"\xfffd\xfffd\xfffd"},
         {"\xf0\x80\x80\xaf", u"\xfffd\xfffd\xfffd\xfffd"},
-        {"\xed\xa0\x80", u"\xfffd\xfffd\xfffd"},      // a surrogate written as UTF-8
+        {"\xed\xa0\x80", u"\xfffd\xfffd\xfffd"}, // a surrogate written as UTF-8
         {"\xed\xbf\xbf", u"\xfffd\xfffd\xfffd"},
         {"\xf4\x90\x80\x80", u"\xfffd\xfffd\xfffd\xfffd"}, // above U+10FFFF
         {"\xf5\x80", u"\xfffd\xfffd"},
@@ -100,12 +111,17 @@ struct BrokenUtf16 {
 
 TEST(Text, EachUnpairedSurrogateBecomesOneReplacement) {
     const BrokenUtf16 cases[] = {
-        {u"\xd83d", "\xef\xbf\xbd"},                          // a high surrogate at the end
-        {u"\xd83d" u"A", "\xef\xbf\xbd" "A"},                 // followed by no low one
-        {u"\xde00", "\xef\xbf\xbd"},                          // a lone low surrogate
-        {u"\xde00\xd83d", "\xef\xbf\xbd\xef\xbf\xbd"},        // a pair the wrong way round
+        {u"\xd83d", "\xef\xbf\xbd"}, // a high surrogate at the end
+        {u"\xd83d"
+         u"A",
+         "\xef\xbf\xbd"
+         "A"},                                                   // followed by no low one
+        {u"\xde00", "\xef\xbf\xbd"},                             // a lone low surrogate
+        {u"\xde00\xd83d", "\xef\xbf\xbd\xef\xbf\xbd"},           // a pair the wrong way round
         {u"\xd83d\xd83d\xde00", "\xef\xbf\xbd\xf0\x9f\x98\x80"}, // two highs, then a low
-        {u"x\xdfff" "y", "x\xef\xbf\xbdy"},
+        {u"x\xdfff"
+         "y",
+         "x\xef\xbf\xbdy"},
     };
     for (const BrokenUtf16& c : cases) {
         EXPECT_EQ(hexOf(utf16ToUtf8(c.utf16)), hexOf(c.utf8)) << hexOf(c.utf16);
@@ -120,13 +136,15 @@ TEST(Text, CountAndDecodeTakeTheSameCharacters) {
     const Case cases[] = {
         {"", 0},
         {"Zo\xc3\xab", 3},
-        {"\x80\x9f\xa0\xfe", 4},         // continuation bytes with no lead, and FE
-        {"\xc3", 1},                       // cut short at the end
-        {"\xe2\x82" "A", 2},
-        {"\xc0\xaf", 2},                   // overlong
+        {"\x80\x9f\xa0\xfe", 4}, // continuation bytes with no lead, and FE
+        {"\xc3", 1},             // cut short at the end
+        {"\xe2\x82"
+         "A",
+         2},
+        {"\xc0\xaf", 2}, // overlong
         {"\xe0\x80\xaf", 3},
-        {"\xed\xa0\x80", 3},               // a surrogate
-        {"\xc1\xbf\xf5\xff", 4},           // bytes that start nothing
+        {"\xed\xa0\x80", 3},     // a surrogate
+        {"\xc1\xbf\xf5\xff", 4}, // bytes that start nothing
         {"\xf0\x9f\x98", 1},
         {"\xe2\x82\xac\xf0\x9f", 2},
     };
@@ -148,31 +166,31 @@ TEST(Text, WidthTableEdges) {
         std::int32_t columns;
     };
     const Case cases[] = {
-        {"\xe1\x84\x80", 2},     // U+1100, the first Hangul leading consonant
-        {"\xe1\x85\x9f", 2},     // U+115F
-        {"\xe4\xb8\x80", 2},     // U+4E00
-        {"\xe9\xbf\xbf", 2},     // U+9FFF, the last unified ideograph
-        {"\xea\xb0\x80", 2},     // U+AC00, the first Hangul syllable
-        {"\xed\x9e\xa3", 2},     // U+D7A3, the last
-        {"\xed\x9e\xa4", 1},     // U+D7A4
-        {"\xef\xbc\x81", 2},     // U+FF01, fullwidth !
-        {"\xef\xbf\xa6", 2},     // U+FFE6, the last fullwidth sign
-        {"\xef\xbf\xa8", 1},     // U+FFE8, halfwidth
-        {"\xef\xbd\xa1", 1},     // U+FF61, halfwidth
-        {"\xe2\xad\x90", 2},     // U+2B50 star
-        {"\xe2\x9c\x85", 2},     // U+2705 check mark
-        {"\xe2\x9a\xa1", 2},     // U+26A1 high voltage
-        {"\xe2\x9a\x94", 1},     // U+2694 crossed swords: text presentation
-        {"\xf0\x9f\x8c\x80", 2}, // U+1F300
-        {"\xf0\x9f\x99\x8f", 2}, // U+1F64F, the last emoticon
-        {"\xf0\x9f\x99\x90", 1}, // U+1F650, an ornament
-        {"\xf0\x9f\x9a\x80", 2}, // U+1F680 rocket
-        {"\xf0\x9f\xa9\xb0", 2}, // U+1FA70
-        {"\xf0\xa0\x80\x80", 2}, // U+20000
-        {"\xf0\xaf\xbf\xbd", 2}, // U+2FFFD, unassigned but wide
-        {"e\xcc\x81", 1},         // a combining accent on its letter
-        {"e\xe2\x80\x8d", 1},     // zero-width joiner
-        {"\xc2\xad", 1},          // the soft hyphen shows
+        {"\xe1\x84\x80", 2},             // U+1100, the first Hangul leading consonant
+        {"\xe1\x85\x9f", 2},             // U+115F
+        {"\xe4\xb8\x80", 2},             // U+4E00
+        {"\xe9\xbf\xbf", 2},             // U+9FFF, the last unified ideograph
+        {"\xea\xb0\x80", 2},             // U+AC00, the first Hangul syllable
+        {"\xed\x9e\xa3", 2},             // U+D7A3, the last
+        {"\xed\x9e\xa4", 1},             // U+D7A4
+        {"\xef\xbc\x81", 2},             // U+FF01, fullwidth !
+        {"\xef\xbf\xa6", 2},             // U+FFE6, the last fullwidth sign
+        {"\xef\xbf\xa8", 1},             // U+FFE8, halfwidth
+        {"\xef\xbd\xa1", 1},             // U+FF61, halfwidth
+        {"\xe2\xad\x90", 2},             // U+2B50 star
+        {"\xe2\x9c\x85", 2},             // U+2705 check mark
+        {"\xe2\x9a\xa1", 2},             // U+26A1 high voltage
+        {"\xe2\x9a\x94", 1},             // U+2694 crossed swords: text presentation
+        {"\xf0\x9f\x8c\x80", 2},         // U+1F300
+        {"\xf0\x9f\x99\x8f", 2},         // U+1F64F, the last emoticon
+        {"\xf0\x9f\x99\x90", 1},         // U+1F650, an ornament
+        {"\xf0\x9f\x9a\x80", 2},         // U+1F680 rocket
+        {"\xf0\x9f\xa9\xb0", 2},         // U+1FA70
+        {"\xf0\xa0\x80\x80", 2},         // U+20000
+        {"\xf0\xaf\xbf\xbd", 2},         // U+2FFFD, unassigned but wide
+        {"e\xcc\x81", 1},                // a combining accent on its letter
+        {"e\xe2\x80\x8d", 1},            // zero-width joiner
+        {"\xc2\xad", 1},                 // the soft hyphen shows
         {"\xea\xb0\x80\xe1\x86\xa8", 2}, // a syllable and a final consonant
     };
     for (const Case& c : cases) {
@@ -188,14 +206,22 @@ TEST(Text, ShownFormOfControlAndBrokenText) {
     const std::string standInText(standIn);
     const Case cases[] = {
         {"Hero", "Hero"},
-        {"a\x01" "b\x7f", "a^Ab^?"},
+        {"a\x01"
+         "b\x7f",
+         "a^Ab^?"},
         {std::string("\0\t\n\x1b", 4), "^@^I^J^["},
-        {"\xc2\x9b" "31m", standInText + "31m"},       // C1 control: no escape sequence reaches the screen
+        {"\xc2\x9b"
+         "31m",
+         standInText + "31m"}, // C1 control: no escape sequence reaches the screen
         {"\xff", standInText},
-        {"\xe2\x82" "A", standInText + "A"},
-        {"\xcc\x81" "x", standInText + "x"},            // a mark with no letter before it
+        {"\xe2\x82"
+         "A",
+         standInText + "A"},
+        {"\xcc\x81"
+         "x",
+         standInText + "x"}, // a mark with no letter before it
         {"\x01\xcc\x81", "^A" + standInText},
-        {"e\xcc\x81\xcc\xa3", "e\xcc\x81\xcc\xa3"},     // marks after marks stay on their letter
+        {"e\xcc\x81\xcc\xa3", "e\xcc\x81\xcc\xa3"}, // marks after marks stay on their letter
         {"\xef\xbf\xbd", standInText},
     };
     for (const Case& c : cases) {
@@ -212,14 +238,14 @@ TEST(Text, NamesFromTheConsoleAreUnderlinedToTheirColumns) {
         std::size_t dashes;
     };
     const Case cases[] = {
-        {u"Jos\x00e9", 4},                 // in code pages 437 and 850
-        {u"J\x00f6rg", 4},                 // 850
-        {u"\x00d1o\x00f1o", 4},            // 437
-        {u"\x0416\x043e\x0440\x0430", 4},  // 866
-        {u"\x592a\x90ce", 4},              // 932, two bytes and two columns each
-        {u"\x20acuro", 4},                 // in none of them
-        {u"\x0141ukasz", 6},               // in none of them
-        {u"\xd83d\xde00", 2},              // a surrogate pair, an emoji of two columns
+        {u"Jos\x00e9", 4},                // in code pages 437 and 850
+        {u"J\x00f6rg", 4},                // 850
+        {u"\x00d1o\x00f1o", 4},           // 437
+        {u"\x0416\x043e\x0440\x0430", 4}, // 866
+        {u"\x592a\x90ce", 4},             // 932, two bytes and two columns each
+        {u"\x20acuro", 4},                // in none of them
+        {u"\x0141ukasz", 6},              // in none of them
+        {u"\xd83d\xde00", 2},             // a surrogate pair, an emoji of two columns
     };
     for (const Case& c : cases) {
         const std::string name = utf16ToUtf8(c.name);

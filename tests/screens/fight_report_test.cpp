@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The fight's messages for each kind of blow.
-#include "screens/fight_report.hpp"
 #include "model/blow.hpp"
 #include "model/character.hpp"
+#include "screens/fight_report.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ TEST(FightReport, EachBlowShowsBothRollsThenItsOutcome) {
     };
     const Case cases[] = {
         {{6, 7, 0}, "(6 vs 7 ) :: You *miss*\n", "(6 vs 7 ) :: He *misses*\n"},
-        {{7, 7, 29}, "(7 vs 7 ) :: You inflict 29pts damage on Goblin.\n",
+        {{7, 7, 29},
+         "(7 vs 7 ) :: You inflict 29pts damage on Goblin.\n",
          "(7 vs 7 ) :: Goblin inflicts 29pts damage on you.\n"},
         {{0, 99, 0}, "(0 vs 99 ) :: You *miss*\n", "(0 vs 99 ) :: He *misses*\n"},
     };

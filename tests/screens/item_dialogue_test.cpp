@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The item creation dialogue, played through whole sessions.
-#include "screens/item_dialogue.hpp"
 #include "model/character.hpp"
+#include "screens/item_dialogue.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
@@ -20,17 +20,16 @@ const std::string promptsBeforeLevel = namePrompt + typePrompt + levelPrompt;
 TEST(ItemDialogue, KeptItemIsListed) {
     Session session("cyyi", "Hero\nSword\nBlade\n3\n50\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(),
-              addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + itemAdded +
-                  listing("\t1. Sword (Blade)\n"));
+    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") +
+                                          itemAdded + listing("\t1. Sword (Blade)\n"));
     EXPECT_EQ(session.console.typedLeft(), "");
 }
 
 TEST(ItemDialogue, DeclinedItemShowsMenuAndIsNotKept) {
     Session session("cyni", "Hero\nSword\nBlade\n3\n50\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + aliveMenu +
-                                         listing(emptyInventory));
+    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") +
+                                          aliveMenu + listing(emptyInventory));
 }
 
 TEST(ItemDialogue, CancelledBeforeAnyPrompt) {
@@ -57,9 +56,9 @@ TEST(ItemDialogue, NumericErrorsThenANormalCreation) {
     for (const Case& c : cases) {
         Session session("cycyyi", std::string("Hero\n") + c.typed + "Sword\nBlade\n3\n50\n");
         session.play();
-        EXPECT_EQ(session.afterStartup(), addItemQuestion + c.promptsBeforeError + numericError + addItemQuestion +
-                                             itemPrompts + itemOffered("Sword (Blade)") + itemAdded +
-                                             listing("\t1. Sword (Blade)\n"))
+        EXPECT_EQ(session.afterStartup(), addItemQuestion + c.promptsBeforeError + numericError +
+                                              addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") +
+                                              itemAdded + listing("\t1. Sword (Blade)\n"))
             << c.typed;
     }
 }
@@ -67,16 +66,18 @@ TEST(ItemDialogue, NumericErrorsThenANormalCreation) {
 TEST(ItemDialogue, TwoNumbersOnTheLevelLine) {
     Session session("cyy", "Hero\nSword\nBlade\n3 50\nnext\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + itemAdded);
+    EXPECT_EQ(session.afterStartup(),
+              addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + itemAdded);
     EXPECT_EQ(session.console.typedLeft(), "next\n");
 }
 
 TEST(ItemDialogue, RestOfTheValueLineBecomesTheNextName) {
     Session session("cyycyyi", "Hero\nSword\nBlade\n3\n50 gold\nCoin\n1\n2\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + itemAdded +
-                                         addItemQuestion + itemPrompts + itemOffered("gold (Coin)") + itemAdded +
-                                         listing("\t1. Sword (Blade)\n\t2. gold (Coin)\n"));
+    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") +
+                                          itemAdded + addItemQuestion + itemPrompts +
+                                          itemOffered("gold (Coin)") + itemAdded +
+                                          listing("\t1. Sword (Blade)\n\t2. gold (Coin)\n"));
 }
 
 TEST(ItemDialogue, FullInventoryRefusedBeforeAnyPrompt) {
@@ -89,7 +90,8 @@ TEST(ItemDialogue, FullInventoryRefusedBeforeAnyPrompt) {
     Session session(keys + "cy", typed + "Left over\n");
     session.play();
     const std::string& out = session.console.output();
-    const std::string ending = itemOffered("Ring 100 (Gold band)") + itemAdded + addItemQuestion + itemArrayFull;
+    const std::string ending =
+        itemOffered("Ring 100 (Gold band)") + itemAdded + addItemQuestion + itemArrayFull;
     ASSERT_GT(out.size(), ending.size());
     EXPECT_EQ(out.substr(out.size() - ending.size()), ending);
     EXPECT_EQ(session.console.typedLeft(), "Left over\n");
@@ -111,8 +113,8 @@ TEST(ItemDialogue, SpacesEmptyFieldsAndNegativeNumbersAreStoredAsTyped) {
 TEST(ItemDialogue, RespawnEmptiesTheInventory) {
     Session session("cyyri", "Hero\nSword\nBlade\n3\n50\n");
     session.play();
-    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") + itemAdded +
-                                          "You have respawned with full life and empty exp.\n\n" +
+    EXPECT_EQ(session.afterStartup(), addItemQuestion + itemPrompts + itemOffered("Sword (Blade)") +
+                                          itemAdded + "You have respawned with full life and empty exp.\n\n" +
                                           listing(emptyInventory));
 }
 
@@ -120,7 +122,7 @@ TEST(ItemDialogue, EndOfInputEndsTheGameWithoutWaiting) {
     Session session("cycy", "Hero\n");
     EXPECT_EQ(session.play(), 0);
     EXPECT_EQ(session.afterStartup(), addItemQuestion + promptsBeforeLevel + numericError + addItemQuestion +
-                                         promptsBeforeLevel + numericError);
+                                          promptsBeforeLevel + numericError);
     Session atKeep("cy", "Hero\na\nb\n1\n2\n");
     EXPECT_EQ(atKeep.play(), 0);
     EXPECT_EQ(atKeep.afterStartup(), addItemQuestion + itemPrompts + itemOffered("a (b)"));

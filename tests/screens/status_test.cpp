@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The character sheet with its underline, and the brief status.
-#include "screens/status.hpp"
-#include "screens/inventory_listing.hpp"
 #include "model/character.hpp"
+#include "screens/inventory_listing.hpp"
+#include "screens/status.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
@@ -31,13 +31,15 @@ TEST(PrintSheet, UnderlineIsAsLongAsTheNameInCharacters) {
         const char* underline;
     };
     const Case cases[] = {
-        {"", ""}, {"X", "-"}, {"Hero", "----"}, {"Zo\xc3\xab", "---"}, {"\xe2\x9a\x94 x", "---"}, {"  ", "--"},
+        {"", ""},     {"X", "-"}, {"Hero", "----"}, {"Zo\xc3\xab", "---"}, {"\xe2\x9a\x94 x", "---"},
+        {"  ", "--"},
     };
     for (const Case& c : cases) {
         ScriptedConsole console("", "");
         printSheet(console, *makeStartupPlayer(c.name));
-        EXPECT_EQ(console.output(), std::string(c.name) + "\n" + c.underline +
-                                        "\n level: 1\n TNL: 500\n Hp: 100/100hp\n Str: 18\n Dex: 18\n Con: 15\n")
+        EXPECT_EQ(console.output(),
+                  std::string(c.name) + "\n" + c.underline +
+                      "\n level: 1\n TNL: 500\n Hp: 100/100hp\n Str: 18\n Dex: 18\n Con: 15\n")
             << c.name;
     }
 }
@@ -61,14 +63,23 @@ TEST(NameUnderline, SpansTheColumnsShown) {
         {"Hangul", "\xed\x95\x9c\xea\xb8\x80", "\xed\x95\x9c\xea\xb8\x80", 4},
         {"emoji in the BMP", "\xe2\xad\x90x", "\xe2\xad\x90x", 3},
         {"emoji outside it", "\xf0\x9f\x98\x80Grin", "\xf0\x9f\x98\x80Grin", 6},
-        {"a control byte", "\x07" "Bell", "^GBell", 6},
-        {"an invalid byte", "a\xff" "b", "a\xef\xbf\xbd" "b", 3},
+        {"a control byte",
+         "\x07"
+         "Bell",
+         "^GBell", 6},
+        {"an invalid byte",
+         "a\xff"
+         "b",
+         "a\xef\xbf\xbd"
+         "b",
+         3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedConsole sheet("", "");
         printSheet(sheet, *makeStartupPlayer(c.name));
-        EXPECT_EQ(sheet.output().substr(0, sheet.output().find(" level")), c.shown + "\n" + std::string(c.dashes, '-') + "\n");
+        EXPECT_EQ(sheet.output().substr(0, sheet.output().find(" level")),
+                  c.shown + "\n" + std::string(c.dashes, '-') + "\n");
         ScriptedConsole listing("", "");
         showInventory(listing, *makeStartupPlayer(c.name));
         EXPECT_EQ(listing.output(), "\n\tInventory of player: " + c.shown + "\n\t---------------------" +

@@ -50,15 +50,16 @@ inline std::string itemOffered(const std::string& printForm) {
 }
 
 // The four prompts at a terminal, each answer echoed with its Enter.
-inline std::string itemPromptsAnswered(const std::string& name, const std::string& type, const std::string& level,
-                                       const std::string& value) {
-    return namePrompt + name + "\n" + typePrompt + type + "\n" + levelPrompt + level + "\n" + valuePrompt + value +
-           "\n";
+inline std::string itemPromptsAnswered(const std::string& name, const std::string& type,
+                                       const std::string& level, const std::string& value) {
+    return namePrompt + name + "\n" + typePrompt + type + "\n" + levelPrompt + level + "\n" + valuePrompt +
+           value + "\n";
 }
 
 // The inventory listing's heading, underlined to its full width, for an ASCII name.
 inline std::string inventoryHeading(const std::string& name) {
-    return "\n\tInventory of player: " + name + "\n\t---------------------" + std::string(name.size(), '-') + "\n";
+    return "\n\tInventory of player: " + name + "\n\t---------------------" + std::string(name.size(), '-') +
+           "\n";
 }
 inline const std::string emptyInventory = "\tYour inventory is empty\n";
 
@@ -70,8 +71,12 @@ public:
     explicit Sheet(std::string name) : name_(std::move(name)) {}
 
     // The sheets of the characters a game starts with.
-    static Sheet startupHero() { return Sheet("Hero").level(1).tnl(500).hp(100).maxHp(100).str(18).dex(18).con(15); }
-    static Sheet firstGoblin() { return Sheet("Goblin").level(3).tnl(500).hp(30).maxHp(30).str(20).dex(13).con(15); }
+    static Sheet startupHero() {
+        return Sheet("Hero").level(1).tnl(500).hp(100).maxHp(100).str(18).dex(18).con(15);
+    }
+    static Sheet firstGoblin() {
+        return Sheet("Goblin").level(3).tnl(500).hp(30).maxHp(30).str(20).dex(13).con(15);
+    }
 
     Sheet& name(std::string value) { return set(name_, std::move(value)); }
     Sheet& level(int value) { return set(level_, value); }
@@ -85,14 +90,13 @@ public:
 
     std::string text() const {
         return name_ + "\n" + std::string(name_.size(), '-') + "\n level: " + std::to_string(level_) +
-               "\n TNL: " + std::to_string(tnl_) + "\n Hp: " + std::to_string(hp_) + "/" + std::to_string(maxHp_) +
-               "hp\n Str: " + std::to_string(str_) + "\n Dex: " + std::to_string(dex_) +
-               "\n Con: " + std::to_string(con_) + "\n";
+               "\n TNL: " + std::to_string(tnl_) + "\n Hp: " + std::to_string(hp_) + "/" +
+               std::to_string(maxHp_) + "hp\n Str: " + std::to_string(str_) +
+               "\n Dex: " + std::to_string(dex_) + "\n Con: " + std::to_string(con_) + "\n";
     }
 
 private:
-    template <typename Value>
-    Sheet& set(Value& field, Value value) {
+    template <typename Value> Sheet& set(Value& field, Value value) {
         field = std::move(value);
         return *this;
     }
