@@ -294,14 +294,15 @@ TEST(TerminalWithoutJobControl, ADroppedStopLeavesTheGameInKeyMode) {
         ASSERT_TRUE(game.waitFor("What's your name: "));
         if (stop.signalNumber == 0) {
             game.type("Her\x1a");
-            game.type("o\r");
         } else {
             game.type("Hero\r");
             ASSERT_TRUE(game.waitFor(startupScreenForHero));
-            // Pending before the next key is typed, so it is handled first.
             kill(game.pid(), stop.signalNumber);
         }
-        game.type("s");
+        // Typed while the terminal is given back for the stop, a key would be echoed by the
+        // terminal itself: only once the stop is over does what is typed show the game's mode.
+        ASSERT_TRUE(game.waitUntilIdle());
+        game.type(stop.signalNumber == 0 ? "o\rs" : "s");
         ASSERT_TRUE(game.waitFor(startupScreenForHero + heroSheet, 5s)) << game.screen();
         EXPECT_EQ(game.screen(), startupScreenForHero + heroSheet);
         EXPECT_TRUE(inKeyMode(game.currentSettings()));

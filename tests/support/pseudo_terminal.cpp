@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -309,6 +311,45 @@ bool PseudoTerminal::waitUntil(const std::function<bool()>& done, std::chrono::m
         }
     }
     return true;
+}
+
+namespace {
+
+// Whether the process sleeps with no signal waiting for it, from /proc/PID/status.
+bool sleepsWithNoSignalPending(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    bool sleeping = false;
+    bool pending = false;
+    while (std::getline(status, line)) {
+        const std::size_t value = line.find_first_not_of(" \t", line.find(':') + 1);
+        if (value == std::string::npos) {
+            continue;
+        }
+        if (line.rfind("State:", 0) == 0) {
+            sleeping = line[value] == 'S';
+        } else if (line.rfind("SigPnd:", 0) == 0 || line.rfind("ShdPnd:", 0) == 0) {
+            pending = pending || line.find_first_not_of('0', value) != std::string::npos;
+        }
+    }
+    return sleeping && !pending;
+}
+
+} // namespace
+
+bool PseudoTerminal::waitUntilIdle(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int unread = 0;
+        const bool allTaken = ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
+        if (allTaken && sleepsWithNoSignalPending(pid_)) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        readAvailable(2ms);
+    }
 }
 
 bool PseudoTerminal::waitFor(std::string_view text, std::chrono::milliseconds timeout, std::size_t from) {

@@ -56,6 +56,9 @@ public:
     bool waitFor(std::string_view text, std::chrono::milliseconds timeout = 10s, std::size_t from = 0);
     // Reads until `done` holds or the time is up; returns whether it held.
     bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+    // Reads until the program has taken every byte typed and handled every signal sent
+    // to it, and sleeps waiting for more (Linux's /proc tells); false after the timeout.
+    bool waitUntilIdle(std::chrono::milliseconds timeout = 10s);
     // Reads whatever arrives within the time given.
     void readFor(std::chrono::milliseconds time);
     // Everything shown so far, with the terminal's "\r\n" turned back into "\n".
