@@ -27,12 +27,10 @@ Keys, in either case:
 When standard input is not a terminal, keys and typed lines are read from it
 in order, so a session can be piped in:  )";
 
-constexpr const char* exitStatuses =
-    "Exit status: 0, 1 if the output cannot be written, 2 on a usage error.\n";
-
 std::string helpText(const CommandLineConventions& conventions) {
-    return std::string(helpStart) + conventions.pipedSession + "\n\n" + exitStatuses + "The rules are " +
-           conventions.rulesPlace + ".\n";
+    return std::string(helpStart) + conventions.pipedSession + "\n\nExit status: 0, 1 if " +
+           conventions.statusOneWhen + ",\n2 on a usage error.\nThe rules are " + conventions.rulesPlace +
+           ".\n";
 }
 
 std::string versionText() {

@@ -402,6 +402,7 @@ CommandLineConventions commandLineConventions() {
     // cmd has no printf; a session is a file typed in.
     conventions.pipedSession = "type session.txt | goblins.exe";
     conventions.rulesPlace = "in README.txt, beside goblins.exe";
+    conventions.statusOneWhen = "the output cannot be written";
     conventions.questionMarkAsksForHelp = true;
     return conventions;
 }

@@ -29,6 +29,9 @@ void KeyModeConsole::write(std::string_view text) {
     }
     pendingOutput_ += text;
     wroteSinceLine_ = true;
+    if (!terminal_.outputOnEchoScreen()) {
+        return;
+    }
     const auto lineEnd = text.rfind('\n');
     if (lineEnd == std::string_view::npos) {
         lineSoFar_ += text;

@@ -31,6 +31,9 @@ public:
     virtual void writeOutput(std::string_view text) = 0;
     // Writes the echo of typed text where the player is typing.
     virtual void writeEcho(std::string_view text) { writeOutput(text); }
+    // Whether the output shows where the echo goes, so that a prompt stands
+    // before the typed text; not when the output goes to a file or a pipe.
+    virtual bool outputOnEchoScreen() const { return true; }
     // Does to the game what the key would do at the terminal.
     virtual void raise(LineSignal signal) = 0;
     // How many times the game has been continued after a stop, so far.
@@ -72,7 +75,7 @@ private:
     // Output and echo collect here and leave at the next wait, in the order written.
     std::string pendingOutput_;
     std::string pendingEcho_;
-    // What has been written since the last line end: the prompt of a line read.
+    // What stands on the echo's row since its last line end: the prompt of a line read.
     std::string lineSoFar_;
     std::string prompt_;
 };

@@ -38,7 +38,11 @@ Key decodeKey(unsigned char first, const NextByte& next) {
     if (first != escapeByte) {
         return first;
     }
-    const auto introducer = next(escapeSequenceWait);
+    auto introducer = next(escapeSequenceWait);
+    // Meta sent as a leading Esc: Meta+Up is "ESC ESC [ A".
+    while (introducer == escapeByte) {
+        introducer = next(escapeSequenceWait);
+    }
     if (introducer == csiIntroducer || introducer == ss3Introducer) {
         skipSequence(next, introducer == csiIntroducer);
     }

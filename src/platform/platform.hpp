@@ -33,6 +33,8 @@ struct CommandLineConventions {
     const char* pipedSession = "printf 'Hero\\nsqy' | goblins";
     // Where the rules are, after "The rules are ".
     const char* rulesPlace = "in the manual page, goblins(6)";
+    // What ends the game with status 1, after "1 if ".
+    const char* statusOneWhen = "the input cannot be read or the output written";
     // /? and -? ask for the help, as Windows programs have it.
     bool questionMarkAsksForHelp = false;
 };

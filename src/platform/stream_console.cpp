@@ -18,28 +18,23 @@ using Traits = std::streambuf::traits_type;
 constexpr char carriageReturn = '\r';
 constexpr char lineFeed = '\n';
 
-bool isContinuationByte(Traits::int_type byte) {
-    return byte >= 0x80 && byte <= 0xBF;
+// Whether the decoder would take more bytes after these.
+bool isCutShort(const std::string& bytes) {
+    return stepUtf8(bytes, 0).cutShort;
 }
 
-// How many bytes the UTF-8 sequence a byte starts may have; 1 for a byte that starts none.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        return 2;
+// Whether the byte goes on with the sequence begun, as the decoder reads it.
+bool continuesSequence(const std::string& bytes, Traits::int_type next) {
+    if (Traits::eq_int_type(next, Traits::eof())) {
+        return false;
     }
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        return 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        return 4;
-    }
-    return 1;
+    const std::string longer = bytes + Traits::to_char_type(next);
+    return stepUtf8(longer, 0).length == longer.size();
 }
 
 bool isOneUtf8Character(std::string_view bytes) {
-    std::size_t at = 0;
-    const char32_t character = decodeUtf8(bytes, at);
-    return at == bytes.size() && (character != 0xFFFD || bytes == "\xEF\xBF\xBD");
+    const Utf8Step step = stepUtf8(bytes, 0);
+    return step.wellFormed && step.length == bytes.size();
 }
 
 } // namespace
@@ -122,8 +117,8 @@ std::optional<std::string> PipedText::nextCharacter() {
         return std::nullopt;
     }
     std::string bytes(1, traits_type::to_char_type(first));
-    const std::size_t length = sequenceLength(static_cast<unsigned char>(first));
-    while (bytes.size() < length && isContinuationByte(peekByte())) {
+    // Only a sequence begun looks ahead: a key waits for no byte after it.
+    while (isCutShort(bytes) && continuesSequence(bytes, peekByte())) {
         bytes += traits_type::to_char_type(takeByte());
     }
     if (first < 0x80 || isOneUtf8Character(bytes) || !decodeCodePage_) {

@@ -27,6 +27,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -194,12 +195,21 @@ std::pair<int, bool> echoDescriptor(int inFd, int outFd) {
     return {outFd, false};
 }
 
+// Whether the prompts show where the player types: at a terminal, and through
+// a pipe that may well end on it (`goblins | tee log`), but not in a file.
+bool outputMayBeOnScreen(int outFd) {
+    struct stat status {};
+    return isatty(outFd) != 0 || fstat(outFd, &status) != 0 || S_ISFIFO(status.st_mode) ||
+           S_ISSOCK(status.st_mode);
+}
+
 constexpr std::size_t readChunk = 4096;
 
 // The terminal's side of the console: its bytes, its output, its signals.
 class PosixTerminal final : public ByteTerminal {
 public:
-    PosixTerminal(int inFd, int outFd) : in_(inFd), out_(outFd) {
+    PosixTerminal(int inFd, int outFd)
+        : in_(inFd), out_(outFd), outputOnEchoScreen_(outputMayBeOnScreen(outFd)) {
         std::tie(echo_, ownsEcho_) = echoDescriptor(inFd, outFd);
     }
     ~PosixTerminal() override {
@@ -239,6 +249,7 @@ public:
 
     void writeOutput(std::string_view text) override { writeAll(out_, text); }
     void writeEcho(std::string_view text) override { writeAll(echo_, text); }
+    bool outputOnEchoScreen() const override { return outputOnEchoScreen_; }
 
     void raise(LineSignal signal) override { signalJob(signal); }
 
@@ -255,6 +266,7 @@ public:
 private:
     int in_;
     int out_;
+    bool outputOnEchoScreen_;
     int echo_ = -1;
     bool ownsEcho_ = false;
     // Asked again only after SIGWINCH: the line editor asks for every byte typed.

@@ -10,15 +10,15 @@ namespace goblins {
 void readLineFrom(std::istream& in, std::string& text) {
     text.clear();
     std::getline(in, text);
-    if (!in) {
-        in.clear();
-    }
+    // Also when the end came after some text: a line ended by Ctrl+D twice ends that read only.
+    in.clear();
 }
 
 bool readNumberFrom(std::istream& in, std::int32_t& value) {
     std::int32_t number = 0;
     if (in >> number) {
         value = number;
+        in.clear(); // a number that ran into the end leaves the next read free to wait
         return true;
     }
     // Leave the stream usable: drop the rejected line so the next prompt waits

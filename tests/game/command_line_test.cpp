@@ -127,6 +127,13 @@ TEST(ParseCommandLine, HelpNamesEveryKey) {
     }
 }
 
+TEST(ParseCommandLine, HelpNamesEveryExitStatus) {
+    const std::string text = parseCommandLine({"--help"}).text;
+    const std::string statuses = "\nExit status: 0, 1 if the input cannot be read or the output written,\n"
+                                 "2 on a usage error.\n";
+    EXPECT_NE(text.find(statuses), std::string::npos) << text;
+}
+
 TEST(AnswerCommandLine, EachAnswerGoesToItsStreamWithItsStatus) {
     struct Case {
         std::vector<std::string> arguments;

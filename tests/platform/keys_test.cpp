@@ -66,6 +66,8 @@ TEST(DecodeKey, EscapeSequencesAreOneUnboundKey) {
         {"[M\x7f\x80\xff", 5},
         {"O2P", 3},    // Shift+F1 in older xterms
         {"[?1;2c", 6}, // a terminal's answer with a private parameter
+        {"\x1b[A", 3}, // Meta+Up, as terminals that send Meta as a leading Esc have it
+        {"\x1bOP", 3}, // Meta+F1, likewise
     };
     for (const Case& c : cases) {
         // A key typed right after the sequence is not swallowed.

@@ -243,6 +243,27 @@ TEST(LineEditing, CtrlDOnAnEmptyLineEndsThatReadOnly) {
     EXPECT_EQ(number, 7);
 }
 
+TEST(LineEditing, CtrlDTwiceAfterTextEndsThatReadOnly) {
+    TerminalPair terminal;
+    Console& console = terminal.console();
+    terminal.type("Bl\x04\x04"
+                  "3\x04\x04"
+                  "4\rSword\r");
+    std::string type;
+    console.readLine(type);
+    EXPECT_EQ(type, "Bl");
+    std::int32_t level = 0;
+    std::int32_t value = 0;
+    EXPECT_TRUE(console.readNumber(level)) << "the next read waits for what comes";
+    EXPECT_TRUE(console.readNumber(value));
+    EXPECT_EQ(level, 3);
+    EXPECT_EQ(value, 4);
+    console.skipChar();
+    std::string name;
+    console.readLine(name);
+    EXPECT_EQ(name, "Sword");
+}
+
 TEST(LineEditing, KeysAndLinesShareOneQueueInTheOrderTyped) {
     TerminalPair terminal;
     // A whole item dialogue in one paste, keys before and after the lines.

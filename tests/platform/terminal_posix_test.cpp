@@ -351,6 +351,22 @@ TEST(GameAtTheTerminal, InputThatCannotBeReadEndsTheGameLoudly) {
 
 // The keys decide how the game plays: with the output in a file it is still in
 // key mode, and the typed name is echoed where it is typed, not into the file.
+std::string fileText(int fd) {
+    std::string text(1 << 16, '\0');
+    const ssize_t count = pread(fd, text.data(), text.size(), 0);
+    text.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    return text;
+}
+
+// A file says nothing when it grows: look at it between short reads of the terminal.
+bool waitForFile(PseudoTerminal& game, int fd, const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (fileText(fd) != text && std::chrono::steady_clock::now() < deadline) {
+        game.readFor(10ms);
+    }
+    return fileText(fd) == text;
+}
+
 TEST(GameAtTheTerminal, OutputToAFileKeepsKeyModeAndTheEchoOnTheTerminal) {
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
     ASSERT_NE(file, nullptr);
@@ -358,27 +374,31 @@ TEST(GameAtTheTerminal, OutputToAFileKeepsKeyModeAndTheEchoOnTheTerminal) {
     Options options;
     options.inChild = [log] { dup2(log, STDOUT_FILENO); };
     PseudoTerminal game(GOBLINS_EXECUTABLE, options);
-    const auto logged = [log] {
-        std::string text(1 << 16, '\0');
-        const ssize_t count = pread(log, text.data(), text.size(), 0);
-        text.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
-        return text;
-    };
-    // The file says nothing when it grows: look at it between short reads of the terminal.
-    const auto waitForLog = [&](const std::string& text) {
-        const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (logged() != text && std::chrono::steady_clock::now() < deadline) {
-            game.readFor(10ms);
-        }
-        return logged() == text;
-    };
-    ASSERT_TRUE(waitForLog("What's your name: ")) << logged();
+    ASSERT_TRUE(waitForFile(game, log, "What's your name: ")) << fileText(log);
     game.type("Hero\r");
     ASSERT_TRUE(game.waitFor("Hero\n"));
     game.type("s");
-    ASSERT_TRUE(waitForLog(startupScreen + heroSheets)) << logged();
+    ASSERT_TRUE(waitForFile(game, log, startupScreen + heroSheets)) << fileText(log);
     EXPECT_EQ(game.screen(), "Hero\n");
     EXPECT_EQ(game.currentSettings().c_lflag & (ECHO | ICANON), 0U);
+}
+
+// The prompt went to the file, so the typed text starts the terminal's row.
+TEST(GameAtTheTerminal, OutputToAFileLeavesTheEchoItsWholeRow) {
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
+    ASSERT_NE(file, nullptr);
+    const int log = fileno(file.get());
+    Options options;
+    options.inChild = [log] { dup2(log, STDOUT_FILENO); };
+    options.rows = 10;
+    options.columns = 30;
+    PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+    ASSERT_TRUE(waitForFile(game, log, "What's your name: ")) << fileText(log);
+    // Fourteen letters fit the row; after the 18 columns of the prompt they would wrap.
+    game.type("abcdefghijklmn\x7f\x7f\x7fXY\r");
+    const std::string echo = "abcdefghijklmn\b \b\b \b\b \bXY\n";
+    ASSERT_TRUE(game.waitFor("XY\n")) << game.screen();
+    EXPECT_EQ(game.screen(), echo);
 }
 
 // And with the keys from a pipe, the output on a terminal is plain output: no echo.
