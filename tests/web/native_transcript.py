@@ -8,6 +8,7 @@ import os
 import pty
 import select
 import sys
+import termios
 
 TIMEOUT_SECONDS = 30
 
@@ -26,6 +27,10 @@ def main():
     steps = json.load(sys.stdin)
     pid, fd = pty.fork()
     if pid == 0:
+        # Typed text is UTF-8, as a terminal emulator in a UTF-8 locale sets it.
+        settings = termios.tcgetattr(0)
+        settings[0] |= getattr(termios, "IUTF8", 0o40000)  # Linux's value, where Python lacks the name
+        termios.tcsetattr(0, termios.TCSANOW, settings)
         os.execv(sys.argv[1], [sys.argv[1]])
     output = b""
     searched_from = 0
