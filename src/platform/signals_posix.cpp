@@ -9,6 +9,7 @@
 #include <csignal>
 #include <initializer_list>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace goblins {
@@ -20,12 +21,19 @@ namespace {
 // NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
 // The game stopped itself and has not yet been continued in the foreground.
 volatile std::sig_atomic_t stopPending = 0;
+// A continue came after the game's own stop, even one delivered early (qemu-user
+// delivers it inside the stop's handler, despite the handler's mask).
+volatile std::sig_atomic_t continuedSinceStop = 0;
 // Counts the continues in the foreground after such a stop.
 volatile std::sig_atomic_t continued = 0;
 volatile std::sig_atomic_t windowResized = 0;
 // A write of output is under way, and a SIGPIPE came during it.
 volatile std::sig_atomic_t writingOutput = 0;
 volatile std::sig_atomic_t pipeSignalled = 0;
+// A pipe to which a continue in the foreground writes a byte, so that a wait for input
+// that was about to begin when the continue came still ends at once; -1 if none.
+int continueWakeRead = -1;
+int continueWakeWrite = -1;
 // NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
 
 void setAction(int signalNumber, void (*handler)(int), int flags) {
@@ -75,6 +83,7 @@ void onStopSignal(int signalNumber) {
     const int savedErrno = errno;
     giveBackTerminal();
     stopPending = 1;
+    continuedSinceStop = 0;
     setDefaultAction(signalNumber);
     sigset_t stopOnly;
     sigemptyset(&stopOnly);
@@ -88,7 +97,7 @@ void onStopSignal(int signalNumber) {
     // shell above the game, as under a terminal emulator or `setsid`): nobody
     // would ever continue it. A real stop ends with SIGCONT, held pending here
     // by this handler's mask; without one the game goes on, and keeps the terminal.
-    if (!isPending(SIGCONT)) {
+    if (continuedSinceStop == 0 && !isPending(SIGCONT)) {
         stopPending = 0;
         takeTerminal();
     }
@@ -100,9 +109,14 @@ void onStopSignal(int signalNumber) {
 // the next `fg`. A continue without a stop of the game's own changes nothing.
 void onContinueSignal(int /*signalNumber*/) {
     const int savedErrno = errno;
+    continuedSinceStop = 1;
     if (stopPending != 0 && gameInForeground()) {
         stopPending = 0;
         continued = continued + 1;
+        if (continueWakeWrite >= 0) {
+            const char wake = 1;
+            [[maybe_unused]] const ssize_t ignored = write(continueWakeWrite, &wake, 1);
+        }
     }
     takeTerminal();
     errno = savedErrno;
@@ -154,9 +168,24 @@ int signalFor(LineSignal signal) {
     return SIGINT;
 }
 
+// Non-blocking: a full pipe already says what one more byte would.
+void openContinueWake() {
+    int ends[2] = {-1, -1};
+    if (pipe(ends) != 0) {
+        return;
+    }
+    for (const int end : ends) {
+        fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+    }
+    continueWakeRead = ends[0];
+    continueWakeWrite = ends[1];
+}
+
 } // namespace
 
 void installSignalHandlers() {
+    openContinueWake();
     for (const int signalNumber : deadlySignals) {
         handleUnlessIgnored(signalNumber, onDeadlySignal, static_cast<int>(SA_RESETHAND));
     }
@@ -184,6 +213,16 @@ void signalJob(LineSignal signal) {
     kill(0, signalFor(signal));
     // Still here: the signal is ignored, or the stop is over.
     takeTerminal();
+}
+
+int continueWakeFd() {
+    return continueWakeRead;
+}
+
+void drainContinueWake() {
+    char wakes[64];
+    while (continueWakeRead >= 0 && read(continueWakeRead, wakes, sizeof wakes) > 0) {
+    }
 }
 
 std::uint32_t continuations() {

@@ -21,6 +21,11 @@ void ignoreBrokenPipe();
 // job (the game's process group), as the terminal itself would.
 void signalJob(LineSignal signal);
 
+// Readable once the game has been continued after a stop of its own, until drained;
+// -1 without the handlers. A wait for input watches it beside the terminal.
+int continueWakeFd();
+void drainContinueWake();
+
 // How many times the game has been continued after a stop of its own, so far.
 std::uint32_t continuations();
 

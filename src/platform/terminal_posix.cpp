@@ -223,9 +223,11 @@ public:
     Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds wait) override {
         const int timeoutMs = wait == waitForInput ? -1 : static_cast<int>(wait.count());
         for (;;) {
-            pollfd request{in_, POLLIN, 0};
-            const int ready = poll(&request, 1, timeoutMs);
-            if (ready < 0 && errno == EINTR) {
+            // A continue just before the wait began still ends it, through the wake pipe.
+            std::array<pollfd, 2> requests{{{in_, POLLIN, 0}, {continueWakeFd(), POLLIN, 0}}};
+            const int ready = poll(requests.data(), requests.size(), timeoutMs);
+            if ((ready < 0 && errno == EINTR) || (ready > 0 && (requests[1].revents & POLLIN) != 0)) {
+                drainContinueWake();
                 return Read::interrupted;
             }
             if (ready == 0) {

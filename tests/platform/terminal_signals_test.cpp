@@ -245,7 +245,7 @@ TEST(TerminalJobControl, CtrlZAtALinePromptThenBgLeavesTheShellsTerminalUntilFg)
     const std::size_t before = game.screen().size();
     game.foreground(); // a running job: no change of state to report
     // The prompt and the text typed so far are shown again, and typing goes on.
-    ASSERT_TRUE(game.waitFor("\rWhat's your name: Her", 5s, before));
+    ASSERT_TRUE(game.waitFor("\rWhat's your name: Her", 5s, before)) << game.screen().substr(before);
     game.type("o\r");
     ASSERT_TRUE(game.waitFor("What's your name: Hero\n" + banner + aliveMenu, 5s, before));
     EXPECT_TRUE(inKeyMode(game.currentSettings()));
@@ -399,7 +399,7 @@ TEST(TerminalJobs, CtrlZStopsAndFgContinuesTheWholePipeline) {
     const std::size_t before = game.screen().size();
     game.foreground();
     ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
-    ASSERT_TRUE(game.waitFor("\rWhat's your name: Her", 5s, before));
+    ASSERT_TRUE(game.waitFor("\rWhat's your name: Her", 5s, before)) << game.screen().substr(before);
     game.type("o\r");
     ASSERT_TRUE(game.waitFor(banner + aliveMenu, 5s, before));
     expectQuitLeavesTheTerminalAsFound(game);
