@@ -36,9 +36,9 @@ void pressAndRelease(std::vector<INPUT_RECORD>& records, WORD virtualKey, wchar_
 }
 
 // key=VK,CHAR[,REPEAT[,S]]
-INPUT_RECORD keyPress(const char* spec) {
+INPUT_RECORD keyPress(const char* description) {
     char* end = nullptr;
-    const auto virtualKey = static_cast<WORD>(std::strtoul(spec, &end, 16));
+    const auto virtualKey = static_cast<WORD>(std::strtoul(description, &end, 16));
     const auto character = static_cast<wchar_t>(std::strtoul(end + 1, &end, 16));
     WORD repeat = 1;
     DWORD state = 0;
