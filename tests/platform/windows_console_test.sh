@@ -73,6 +73,12 @@ underline_of() { screen | awk -v name="$1" 'seen { print; exit } $0 == name { se
 after_first_menu() { screen | awk 'shown == 2 { print; exit } shown == 1 { shown = 2 } $0 == "Q) Quit" { shown = 1 }'; }
 
 dashes() { printf "%${1}s" "" | tr ' ' -; }
+# N at "Keep this item?:", then the menu it brings back.
+decline_item() {
+  menus=$(screen | grep -cF "Q) Quit")
+  keys n
+  wait_for "Q) Quit" $((menus + 1))
+}
 
 # ---- Without a console: keys and lines from standard input ------------------------
 piped=$(printf 'Hero\nsqy' | "$runner" "$exe" | tr -d '\r')
@@ -212,9 +218,7 @@ text 2
 keys Enter
 wait_for "Keep this item?:" 2
 screen | grep -qx " (Axe)" || fail "Ctrl+Z left something in the name"
-menus=$(screen | grep -cF "Q) Quit")
-keys n
-wait_for "Q) Quit" $((menus + 1))
+decline_item
 
 # Ctrl+Z after some text: that text is the whole answer.
 keys c
@@ -234,9 +238,7 @@ text 4
 keys Enter
 wait_for "Keep this item?:" 3
 screen | grep -qx "Bo (b)" || fail "Ctrl+Z after some text: the item"
-menus=$(screen | grep -cF "Q) Quit")
-keys n
-wait_for "Q) Quit" $((menus + 1))
+decline_item
 
 # Ctrl+C at a line prompt ends the game, as Windows ends a program on Ctrl+C:
 # status 0xC000013A, of which wine passes on the low byte.
