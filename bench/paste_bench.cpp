@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The cost of a pasted line per byte: tab-separated text of 10 KB, 100 KB and
 // 1 MB, and tabs alone, typed at a prompt, through the key-mode console and its line editor.
-#include "platform/key_mode_console.hpp"
+#include "console/key_mode_console.hpp"
 
 #include <algorithm>
 #include <chrono>

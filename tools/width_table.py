@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-# Writes src/platform/width_table.hpp, the columns a code point takes at a
+# Writes src/console/width_table.hpp, the columns a code point takes at a
 # terminal, from the Unicode data files of Debian's unicode-data package:
-#   python3 tools/width_table.py /usr/share/unicode > src/platform/width_table.hpp
+#   python3 tools/width_table.py /usr/share/unicode > src/console/width_table.hpp
 import re
 import sys
 

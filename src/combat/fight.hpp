@@ -2,7 +2,7 @@
 // The fight to the death between the player and the goblin.
 #pragma once
 
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 namespace goblins {
 

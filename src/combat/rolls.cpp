@@ -4,7 +4,7 @@
 
 #include "model/binary64.hpp"
 #include "model/character.hpp"
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 namespace goblins {
 

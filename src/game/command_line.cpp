@@ -99,10 +99,6 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments,
     return {Request::play, ""};
 }
 
-int putBytes(const std::string& text, std::FILE* stream) {
-    return std::fputs(text.c_str(), stream);
-}
-
 int answerCommandLine(const CommandLine& commandLine, std::FILE* out, std::FILE* err, PutText put) {
     if (commandLine.request == Request::usageError) {
         put(commandLine.text, err);

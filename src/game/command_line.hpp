@@ -2,7 +2,7 @@
 // The command line, by GNU conventions: --help, --version, and nothing else.
 #pragma once
 
-#include "platform/platform.hpp"
+#include "seams/command_line_conventions.hpp"
 
 #include <cstdio>
 #include <string>
@@ -24,12 +24,9 @@ struct CommandLine {
 CommandLine parseCommandLine(const std::vector<std::string>& arguments,
                              const CommandLineConventions& conventions = CommandLineConventions{});
 
-// Writes text to a stream; negative on failure, as std::fputs.
-using PutText = int (*)(const std::string& text, std::FILE* stream);
-int putBytes(const std::string& text, std::FILE* stream);
-
 // Writes the answer to a request other than play and returns the exit status:
 // 0, 1 when the output cannot be written, 2 on a usage error.
-int answerCommandLine(const CommandLine& commandLine, std::FILE* out, std::FILE* err, PutText put = putBytes);
+int answerCommandLine(const CommandLine& commandLine, std::FILE* out, std::FILE* err,
+                      PutText put = putUtf8Text);
 
 } // namespace goblins

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/character.hpp"
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 #include <memory>
 #include <string>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/commands.hpp"
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 namespace goblins {
 

@@ -4,7 +4,7 @@
 #include "model/character.hpp"
 
 #include "model/binary64.hpp"
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 #include <string>
 #include <utility>

@@ -15,7 +15,7 @@ std::vector<std::string> commandLineArguments(int argc, char** argv) {
 }
 
 int putStandardText(const std::string& text, std::FILE* stream) {
-    return std::fputs(text.c_str(), stream);
+    return putUtf8Text(text, stream);
 }
 
 } // namespace goblins

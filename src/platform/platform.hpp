@@ -2,7 +2,8 @@
 // The real console, dice and pause of the platform the game runs on.
 #pragma once
 
-#include "platform/seams.hpp"
+#include "seams/command_line_conventions.hpp"
+#include "seams/seams.hpp"
 
 #include <cstdio>
 #include <memory>
@@ -27,17 +28,6 @@ Platform openPlatform();
 std::unique_ptr<Console> openConsole();
 std::unique_ptr<Pause> openPause();
 
-// What the help names and the options mean where the game runs; these are the POSIX ones.
-struct CommandLineConventions {
-    // A session piped in, as typed at the platform's shell.
-    const char* pipedSession = "printf 'Hero\\nsqy' | goblins";
-    // Where the rules are, after "The rules are ".
-    const char* rulesPlace = "in the manual page, goblins(6)";
-    // What ends the game with status 1, after "1 if ".
-    const char* statusOneWhen = "the input cannot be read or the output written";
-    // /? and -? ask for the help, as Windows programs have it.
-    bool questionMarkAsksForHelp = false;
-};
 CommandLineConventions commandLineConventions();
 
 // The arguments after the program's name, in UTF-8.

@@ -2,7 +2,7 @@
 // The game's own lines around its commands.
 #include "screens/announcements.hpp"
 
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 namespace goblins {
 

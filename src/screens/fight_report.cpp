@@ -4,7 +4,7 @@
 
 #include "model/blow.hpp"
 #include "model/character.hpp"
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // Yes/no answers, read as single keys.
 #pragma once
 
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 namespace goblins {
 

@@ -2,10 +2,10 @@
 // The inventory listing: a heading underlined to its full width, then the items.
 #include "screens/inventory_listing.hpp"
 
+#include "console/text.hpp"
 #include "model/character.hpp"
-#include "platform/seams.hpp"
-#include "platform/text.hpp"
 #include "screens/status.hpp"
+#include "seams/seams.hpp"
 
 #include <string>
 

@@ -3,10 +3,10 @@
 #include "screens/item_dialogue.hpp"
 
 #include "model/character.hpp"
-#include "platform/seams.hpp"
 #include "screens/input.hpp"
 #include "screens/inventory_listing.hpp"
 #include "screens/menu.hpp"
+#include "seams/seams.hpp"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "screens/menu.hpp"
 
 #include "model/character.hpp"
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 namespace goblins {
 

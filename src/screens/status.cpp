@@ -2,9 +2,9 @@
 // Status screens: the full sheet of a character and the two-line brief status.
 #include "screens/status.hpp"
 
+#include "console/text.hpp"
 #include "model/character.hpp"
-#include "platform/seams.hpp"
-#include "platform/text.hpp"
+#include "seams/seams.hpp"
 
 #include <string>
 

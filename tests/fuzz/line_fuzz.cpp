@@ -3,8 +3,8 @@
 // key-mode console (key decoding, the line editor, the typed-input stream),
 // and checks after every line that what the echo drew on a model terminal is
 // the text kept, shown as the game shows it.
-#include "platform/key_mode_console.hpp"
-#include "platform/text.hpp"
+#include "console/key_mode_console.hpp"
+#include "console/text.hpp"
 
 #include <algorithm>
 #include <cstdint>

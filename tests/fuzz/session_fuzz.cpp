@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Turns arbitrary bytes into a whole game session (dice draws, then keys and
 // typed lines) and checks the game's invariants after every command.
+#include "console/stream_console.hpp"
 #include "game/game.hpp"
-#include "platform/stream_console.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The scripted seams behind every whole-session test.
 #include "support/scripted.hpp"
 
-#include "platform/stream_console.hpp"
+#include "console/stream_console.hpp"
 
 #include <gtest/gtest.h>
 

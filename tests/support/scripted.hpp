@@ -3,9 +3,9 @@
 // captured text out, fixed draws, and a pause that records instead of sleeping.
 #pragma once
 
+#include "console/typed_input.hpp"
 #include "game/game.hpp"
-#include "platform/seams.hpp"
-#include "platform/typed_input.hpp"
+#include "seams/seams.hpp"
 #include "support/screens.hpp"
 
 #include <cstdint>

@@ -2,8 +2,8 @@
 // The POSIX terminal as the game's console, on the descriptors given.
 #pragma once
 
-#include "platform/key_mode_console.hpp"
-#include "platform/seams.hpp"
+#include "console/key_mode_console.hpp"
+#include "seams/seams.hpp"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 // before any signal ends or stops the game, and taken again on continue.
 #pragma once
 
-#include "platform/line_editor.hpp"
+#include "console/line_editor.hpp"
 
 #include <cstdint>
 

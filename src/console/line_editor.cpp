@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Line editing in key mode: echo, erase, kill, word erase, literal next,
 // reprint, end of file, signals; wrapped lines rubbed out as the terminal drew them.
-#include "platform/line_editor.hpp"
+#include "console/line_editor.hpp"
 
-#include "platform/text.hpp"
+#include "console/text.hpp"
 
 #include <algorithm>
 #include <string_view>

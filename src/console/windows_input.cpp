@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Key events as keys and console lines as typed input.
-#include "platform/console_input.hpp"
+#include "console/windows_input.hpp"
 
-#include "platform/text.hpp"
+#include "console/text.hpp"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // UTF-8 to and from UTF-16, valid and broken, and the underline of names as
 // the Windows console hands them over.
+#include "console/text.hpp"
 #include "model/character.hpp"
-#include "platform/text.hpp"
 #include "screens/status.hpp"
 #include "support/scripted.hpp"
 

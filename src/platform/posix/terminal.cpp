@@ -2,13 +2,13 @@
 // The POSIX platform: the terminal in key mode for the whole run, read as one
 // ordered stream of bytes, or plain streams when standard input is not a
 // terminal; a sleeping pause. The only file that includes <termios.h>.
-#include "platform/terminal_posix.hpp"
+#include "platform/posix/terminal.hpp"
 
-#include "platform/key_mode_console.hpp"
+#include "console/key_mode_console.hpp"
+#include "console/stream_console.hpp"
 #include "platform/platform.hpp"
-#include "platform/signals_posix.hpp"
-#include "platform/stream_console.hpp"
-#include "platform/terminal_hold_posix.hpp"
+#include "platform/posix/signals.hpp"
+#include "platform/posix/terminal_hold.hpp"
 
 #include <array>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The web platform: the page's terminal (xterm.js) as one ordered stream of typed
 // bytes, and a pause on a browser timer; every wait yields to the browser (ASYNCIFY).
-#include "platform/key_mode_console.hpp"
+#include "console/key_mode_console.hpp"
 #include "platform/platform.hpp"
 
 #include <array>

@@ -2,7 +2,7 @@
 // Line, number and character reads on a stream of typed input, shared by every console.
 #pragma once
 
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Keys, lines and numbers from one stream; output buffered until a read.
-#include "platform/stream_console.hpp"
+#include "console/stream_console.hpp"
 
-#include "platform/keys.hpp"
-#include "platform/text.hpp"
+#include "console/keys.hpp"
+#include "console/text.hpp"
 
 #include <algorithm>
 #include <iterator>

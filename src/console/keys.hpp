@@ -2,7 +2,7 @@
 // Key decoding: a cursor or function key's escape sequence becomes one key.
 #pragma once
 
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 #include <chrono>
 #include <functional>

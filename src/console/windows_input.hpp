@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the Windows console's input means to the game: a key event as a key,
 // a line from the console's own line read as typed input. Portable, so that
-// it is tested on every platform; console_windows.cpp reads the console.
+// it is tested on every platform; platform/windows/console.cpp reads the console.
 #pragma once
 
-#include "platform/seams.hpp"
+#include "seams/seams.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Key decoding: escape sequences, their arrival in time, and a lone Esc.
-#include "platform/keys.hpp"
+#include "console/keys.hpp"
 
 #include <gtest/gtest.h>
 

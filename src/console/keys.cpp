@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Escape sequences become one key so that no byte of an arrow key acts as a command.
-#include "platform/keys.hpp"
+#include "console/keys.hpp"
 
 namespace goblins {
 

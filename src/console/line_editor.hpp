@@ -3,7 +3,7 @@
 // editing would, so the terminal can stay in key mode for the whole run.
 #pragma once
 
-#include "platform/keys.hpp"
+#include "console/keys.hpp"
 
 #include <chrono>
 #include <cstdint>

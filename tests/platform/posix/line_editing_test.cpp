@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The terminal console in this process, on a pseudo-terminal pair: key mode,
 // and lines typed, edited and echoed in one stream with the keys.
-#include "platform/terminal_posix.hpp"
+#include "platform/posix/terminal.hpp"
 #include "support/pseudo_terminal.hpp"
 
 #include <gtest/gtest.h>

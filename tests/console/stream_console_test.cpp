@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The console on one stream, as when the game is driven through a pipe.
-#include "platform/stream_console.hpp"
+#include "console/stream_console.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>

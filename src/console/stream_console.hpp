@@ -3,7 +3,7 @@
 // input stream, as when the game is driven through a pipe.
 #pragma once
 
-#include "platform/typed_input.hpp"
+#include "console/typed_input.hpp"
 
 #include <functional>
 #include <istream>

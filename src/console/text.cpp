@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // UTF-8 characters, their shown form and width, and UTF-8 to and from UTF-16.
-#include "platform/text.hpp"
+#include "console/text.hpp"
 
-#include "platform/width_table.hpp"
+#include "console/width_table.hpp"
 
 #include <algorithm>
 #include <iterator>

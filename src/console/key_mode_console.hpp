@@ -4,8 +4,8 @@
 // the web page each supply the bytes, the output and the signals.
 #pragma once
 
-#include "platform/line_editor.hpp"
-#include "platform/typed_input.hpp"
+#include "console/line_editor.hpp"
+#include "console/typed_input.hpp"
 
 #include <chrono>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Windows console's key events as keys, and its lines as typed input.
-#include "platform/console_input.hpp"
-#include "platform/typed_input.hpp"
+#include "console/typed_input.hpp"
+#include "console/windows_input.hpp"
 
 #include <gtest/gtest.h>
 

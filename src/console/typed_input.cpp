@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Line, number and character reads on a stream of typed input.
-#include "platform/typed_input.hpp"
+#include "console/typed_input.hpp"
 
 #include <iterator>
 #include <limits>

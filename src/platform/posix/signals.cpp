@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The signal handlers of the POSIX terminal: deadly signals, stops and
 // continues, a resized window and a broken pipe.
-#include "platform/signals_posix.hpp"
+#include "platform/posix/signals.hpp"
 
-#include "platform/terminal_hold_posix.hpp"
+#include "platform/posix/terminal_hold.hpp"
 
 #include <cerrno>
 #include <csignal>

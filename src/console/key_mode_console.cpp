@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Keys and edited lines from one queue of typed bytes.
-#include "platform/key_mode_console.hpp"
+#include "console/key_mode_console.hpp"
 
-#include "platform/keys.hpp"
+#include "console/keys.hpp"
 
 namespace goblins {
 

@@ -3,11 +3,11 @@
 // from its own line read (echoed and edited by the console), text out through
 // its wide write; UTF-16 there, UTF-8 inside. When standard input is no
 // console: keys and lines from the one stream, bytes as they come. Sleep.
-#include "platform/console_input.hpp"
+#include "console/stream_console.hpp"
+#include "console/text.hpp"
+#include "console/typed_input.hpp"
+#include "console/windows_input.hpp"
 #include "platform/platform.hpp"
-#include "platform/stream_console.hpp"
-#include "platform/text.hpp"
-#include "platform/typed_input.hpp"
 
 #include <algorithm>
 #include <atomic>

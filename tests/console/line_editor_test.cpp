@@ -2,8 +2,8 @@
 // The line editor on a scripted byte source: what it keeps and what its echo
 // draws, for broken UTF-8, wide letters and marks, wrapped rows and the
 // terminal's editing keys.
-#include "platform/line_editor.hpp"
-#include "platform/text.hpp"
+#include "console/line_editor.hpp"
+#include "console/text.hpp"
 
 #include <gtest/gtest.h>
 
