@@ -40,7 +40,7 @@ FightEnd fight(const Seams& seams, Character& player, Character& enemy) {
             return FightEnd::playerFell;
         }
 
-        showStatus(out, player, enemy, StatusView::brief);
+        showBriefStatus(out, player, enemy);
         // The exchange must be on the screen for the whole pause.
         out.flush();
         seams.pause.sleepFor(pauseBetweenExchangesMs);

@@ -4,11 +4,12 @@
 
 #include "combat/fight.hpp"
 #include "screens/announcements.hpp"
-#include "screens/input.hpp"
 #include "screens/inventory_listing.hpp"
 #include "screens/item_dialogue.hpp"
 #include "screens/menu.hpp"
+#include "screens/prompts.hpp"
 #include "screens/status.hpp"
+#include "screens/yes_no.hpp"
 
 #include <cstddef>
 #include <iterator>
@@ -48,7 +49,7 @@ Flow attackCommand(const Seams& seams, GameState& state) {
 }
 
 Flow statusCommand(const Seams& seams, GameState& state) {
-    showStatus(seams.console, *state.player, *state.enemy, StatusView::full);
+    showStatus(seams.console, *state.player, *state.enemy);
     newLine(seams.console);
     return Flow::carryOn;
 }

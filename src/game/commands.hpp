@@ -1,22 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The game state and the commands bound to keys.
+// The commands bound to keys.
 #pragma once
 
-#include "model/character.hpp"
+#include "game/game.hpp"
 #include "seams/seams.hpp"
 
-#include <memory>
-#include <string>
 #include <vector>
 
 namespace goblins {
-
-// Everything the commands act on, from start-up to exit.
-struct GameState {
-    std::string playerName;
-    std::unique_ptr<Character> player;
-    std::unique_ptr<Character> enemy;
-};
 
 // Whether the game goes on after a command.
 enum class Flow { carryOn, endGame };

@@ -2,9 +2,11 @@
 // Start-up, and the loop that reads one key at a time.
 #include "game/game.hpp"
 
+#include "game/commands.hpp"
 #include "model/character.hpp"
 #include "screens/announcements.hpp"
 #include "screens/menu.hpp"
+#include "screens/prompts.hpp"
 
 namespace goblins {
 

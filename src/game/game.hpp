@@ -2,10 +2,20 @@
 // The game from the name prompt to the goodbye: start-up and the command loop.
 #pragma once
 
-#include "game/commands.hpp"
+#include "model/character.hpp"
 #include "seams/seams.hpp"
 
+#include <memory>
+#include <string>
+
 namespace goblins {
+
+// Everything the commands act on, from start-up to exit.
+struct GameState {
+    std::string playerName;
+    std::unique_ptr<Character> player;
+    std::unique_ptr<Character> enemy;
+};
 
 // Asks the name, makes the characters, greets the player and shows the menu.
 GameState startGame(const Seams& seams);

@@ -4,7 +4,7 @@
 
 #include "console/text.hpp"
 #include "model/character.hpp"
-#include "screens/status.hpp"
+#include "screens/underline.hpp"
 #include "seams/seams.hpp"
 
 #include <string>
@@ -17,7 +17,7 @@ void showInventory(Console& out, const Character& player) {
     out.write("\tInventory of player: " + shownText(name) + "\n");
     // The underline spans the heading's text and then the name.
     out.write("\t---------------------");
-    printDashes(out, displayWidth(name));
+    underlineName(out, name);
     out.write("\n");
     if (player.itemCount() == 0) {
         out.write("\tYour inventory is empty\n");

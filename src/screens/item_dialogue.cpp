@@ -3,9 +3,9 @@
 #include "screens/item_dialogue.hpp"
 
 #include "model/character.hpp"
-#include "screens/input.hpp"
 #include "screens/inventory_listing.hpp"
 #include "screens/menu.hpp"
+#include "screens/yes_no.hpp"
 #include "seams/seams.hpp"
 
 #include <string>

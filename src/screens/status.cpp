@@ -4,22 +4,17 @@
 
 #include "console/text.hpp"
 #include "model/character.hpp"
+#include "screens/underline.hpp"
 #include "seams/seams.hpp"
 
 #include <string>
 
 namespace goblins {
 
-void printDashes(Console& out, std::int32_t count) {
-    if (count > 0) {
-        out.write(std::string(static_cast<std::size_t>(count), '-'));
-    }
-}
-
 void printSheet(Console& out, const Character& character) {
     const std::string name = character.getName();
     out.write(shownText(name) + "\n");
-    printDashes(out, displayWidth(name));
+    underlineName(out, name);
     out.write("\n");
     out.write(" level: " + std::to_string(character.getLevel()) + "\n");
     out.write(" TNL: " + std::to_string(Character::expPerLevel - character.getExp()) + "\n");
@@ -30,12 +25,12 @@ void printSheet(Console& out, const Character& character) {
     out.write(" Con: " + std::to_string(character.getCon()) + "\n");
 }
 
-void showStatus(Console& out, const Character& player, const Character& enemy, StatusView view) {
-    if (view == StatusView::brief) {
-        out.write("You: " + std::to_string(player.getHp()) + "\n");
-        out.write(shownText(enemy.getName()) + ": " + std::to_string(enemy.getHp()) + "\n");
-        return;
-    }
+void showBriefStatus(Console& out, const Character& player, const Character& enemy) {
+    out.write("You: " + std::to_string(player.getHp()) + "\n");
+    out.write(shownText(enemy.getName()) + ": " + std::to_string(enemy.getHp()) + "\n");
+}
+
+void showStatus(Console& out, const Character& player, const Character& enemy) {
     printSheet(out, player);
     out.write("\n");
     printSheet(out, enemy);

@@ -2,6 +2,7 @@
 // Turns arbitrary bytes into a whole game session (dice draws, then keys and
 // typed lines) and checks the game's invariants after every command.
 #include "console/stream_console.hpp"
+#include "game/commands.hpp"
 #include "game/game.hpp"
 
 #include <algorithm>

@@ -89,7 +89,7 @@ TEST(NameUnderline, SpansTheColumnsShown) {
 
 TEST(ShowStatus, BriefIsTwoLines) {
     ScriptedConsole console("", "");
-    showStatus(console, *makeStartupPlayer("Hero"), *makeFirstEnemy(), StatusView::brief);
+    showBriefStatus(console, *makeStartupPlayer("Hero"), *makeFirstEnemy());
     EXPECT_EQ(console.output(), "You: 100\nGoblin: 30\n");
 }
 

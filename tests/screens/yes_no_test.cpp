@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Yes/no answers read as single keys.
-#include "screens/input.hpp"
+#include "screens/yes_no.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
