@@ -64,6 +64,42 @@ std::string rubOut(int characters) {
     return erase;
 }
 
+// The screen every other test reads: drawn as xterm draws, and refusing what terminals disagree on.
+TEST(ModelScreen, DrawsAsTheTerminalWouldAndRefusesWhatTerminalsDisagreeOn) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Rows rows;
+        ModelScreen::Cursor cursor;
+        Rows refusals;
+    };
+    const Case cases[] = {
+        {"the wrap waits at the margin", "abcde", {"abcde"}, {0, 4, true}, {}},
+        {"and comes with the next letter", "abcdef", {"abcde", "f"}, {1, 1, false}, {}},
+        {"a line feed starts the row", "ab\ncd", {"ab", "cd"}, {1, 2, false}, {}},
+        {"a wide letter that does not fit", "abcd\xe5\xa4\xaa", {"abcd", "\xe5\xa4\xaa"}, {1, 2, false}, {}},
+        {"moves and an erase", "abcde\nfg\x1b[1A\r\x1b[2C\x1b[K\x1b[1B", {"ab", "fg"}, {1, 2, false}, {}},
+        {"Backspace and a blank", "abc\b\b \b", {"a c"}, {0, 1, false}, {}},
+        {"Backspace with the wrap pending",
+         "abcde\b",
+         {"abcde"},
+         {0, 4, true},
+         {"no Backspace with the wrap pending"}},
+        {"Backspace at the left edge", "\b", {""}, {0, 0, false}, {"no Backspace at the left edge"}},
+        {"a move above the first row", "\x1b[2A", {""}, {0, 0, false}, {"no move above the first row"}},
+        {"a bell", "\a", {""}, {0, 0, false}, {"no other control byte is drawn"}},
+        {"broken UTF-8", "a\xff", {"a"}, {0, 1, false}, {"the echo is well-formed UTF-8"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelScreen screen(5, true);
+        screen.feed(c.bytes);
+        EXPECT_EQ(screen.rows(), c.rows);
+        EXPECT_EQ(screen.cursor(), c.cursor);
+        EXPECT_EQ(screen.refusals(), c.refusals);
+    }
+}
+
 // The item dialogue: two keys, a name, a type, a level, a value, two keys.
 struct Dialogue {
     std::string name;
