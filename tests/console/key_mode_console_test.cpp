@@ -7,13 +7,22 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
-
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace goblins::testing {
+
+// A failed expectation names the cursor's place; beside the cursor's type, where the printer looks.
+void PrintTo(const ModelScreen::Cursor& cursor, std::ostream* out);
+void PrintTo(const ModelScreen::Cursor& cursor, std::ostream* out) {
+    *out << "row " << cursor.row << ", column " << cursor.column
+         << (cursor.wrapPending ? ", wrap pending" : "");
+}
+
 namespace {
 
 using Rows = std::vector<std::string>;
