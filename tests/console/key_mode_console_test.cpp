@@ -207,6 +207,42 @@ TEST(KeyModeConsole, TextLeftAfterANumberIsTheNextLineNotKeys) {
     EXPECT_EQ(session.written(), "50 gold\nName: Type: Coin\n");
 }
 
+// A read that failed or ended takes nothing typed later: the next prompt
+// stands before its answer, as after a mistyped level.
+TEST(KeyModeConsole, AfterAFailedOrEndedReadTheNextPromptWaitsForItsAnswer) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::function<void(Session&)> read;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a rejected number drops its line", "ten\r",
+         [](Session& s) {
+             std::int32_t number = 0;
+             EXPECT_FALSE(s.console.readNumber(number));
+         },
+         "ten\n"},
+        {"Ctrl+D at a number", "\x04",
+         [](Session& s) {
+             std::int32_t number = 0;
+             EXPECT_FALSE(s.console.readNumber(number));
+         },
+         ""},
+        {"Ctrl+D at a line", "\x04", [](Session& s) { EXPECT_EQ(s.readLine(), ""); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session session;
+        session.terminal.type(c.typed).type("Sword\r");
+        c.read(session);
+        EXPECT_EQ(session.terminal.scriptLeft(), 1U);
+        session.console.write("Name: ");
+        EXPECT_EQ(session.readLine(), "Sword");
+        EXPECT_EQ(session.written(), c.shown + "Name: Sword\n");
+    }
+}
+
 TEST(KeyModeConsole, KeysAreNotEchoedAndControlKeysAreKeys) {
     Session session;
     // Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+S at a key wait are keys, not signals.
