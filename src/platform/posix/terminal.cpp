@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The POSIX platform: the terminal in key mode for the whole run, read as one
 // ordered stream of bytes, or plain streams when standard input is not a
-// terminal; a sleeping pause. The only file that includes <termios.h>.
+// terminal; a sleeping pause. Its settings and signals are terminal_state's.
 #include "platform/posix/terminal.hpp"
 
 #include "console/key_mode_console.hpp"
 #include "console/stream_console.hpp"
 #include "platform/platform.hpp"
-#include "platform/posix/signals.hpp"
-#include "platform/posix/terminal_hold.hpp"
+#include "platform/posix/terminal_state.hpp"
 
 #include <array>
 #include <cerrno>
@@ -34,54 +33,6 @@
 namespace goblins {
 
 namespace {
-
-// ---- The terminal's settings ---------------------------------------------------
-
-// Signal handlers can reach only static storage, so the settings live here.
-struct TerminalModes {
-    int fd = -1;
-    termios original{};
-    termios keyMode{};
-    // The game holds the terminal: key mode whenever it is in the foreground.
-    volatile std::sig_atomic_t held = 0;
-    // The terminal is in key mode now.
-    volatile std::sig_atomic_t applied = 0;
-};
-TerminalModes modes; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-
-termios makeKeyMode(const termios& original) {
-    termios keys = original;
-    // No echo and no line editing by the terminal: the game does both itself.
-    keys.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
-    // Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+V arrive as bytes, not as signals or quoting.
-    keys.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
-    // Ctrl+S and Ctrl+Q arrive as bytes; Enter and every other byte arrive unchanged.
-    keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
-    // Output processing stays on so that "\n" starts a fresh line.
-    keys.c_oflag |= static_cast<tcflag_t>(OPOST | ONLCR);
-    // Each read waits for at least one byte, however long it takes.
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    return keys;
-}
-
-bool isIgnoredOrBlocked(int signalNumber) {
-    struct sigaction current {};
-    sigaction(signalNumber, nullptr, &current);
-    sigset_t blocked;
-    sigprocmask(SIG_BLOCK, nullptr, &blocked);
-    return current.sa_handler == SIG_IGN || sigismember(&blocked, signalNumber) == 1;
-}
-
-// Started in the background (`goblins &`), the game stops as any background job
-// does that sets the terminal (the kernel sees to it: an orphaned job gets an
-// error instead), and takes the terminal's settings once in front.
-void waitForForeground() {
-    termios unchanged{};
-    while (!gameInForeground() && !isIgnoredOrBlocked(SIGTTOU) && tcgetattr(modes.fd, &unchanged) == 0 &&
-           tcsetattr(modes.fd, TCSANOW, &unchanged) == 0) {
-    }
-}
 
 // ---- Errors --------------------------------------------------------------------
 
@@ -276,17 +227,6 @@ private:
     mutable bool columnsKnown_ = false;
 };
 
-bool takeSettings(int fd) {
-    modes.fd = fd;
-    waitForForeground();
-    if (tcgetattr(fd, &modes.original) != 0) {
-        return false;
-    }
-    modes.keyMode = makeKeyMode(modes.original);
-    modes.held = 1;
-    return true;
-}
-
 // The terminal in key mode from construction to destruction.
 class TerminalConsole final : public KeyModeConsole {
 public:
@@ -297,8 +237,7 @@ public:
 
     ~TerminalConsole() override {
         flush();
-        modes.held = 0;
-        giveBackTerminal();
+        releaseTerminal();
     }
 
     TerminalConsole(const TerminalConsole&) = delete;
@@ -319,27 +258,6 @@ public:
 
 } // namespace
 
-// Changing the terminal from the background would stop the game, and the
-// terminal belongs to the shell then. Async-signal-safe, as are the two below.
-bool gameInForeground() {
-    const pid_t foreground = tcgetpgrp(modes.fd);
-    return foreground < 0 || foreground == getpgrp();
-}
-
-void giveBackTerminal() {
-    if (modes.applied != 0 && gameInForeground()) {
-        tcsetattr(modes.fd, TCSANOW, &modes.original);
-    }
-    modes.applied = 0;
-}
-
-void takeTerminal() {
-    if (modes.held != 0 && modes.applied == 0 && gameInForeground()) {
-        tcsetattr(modes.fd, TCSANOW, &modes.keyMode);
-        modes.applied = 1;
-    }
-}
-
 std::int32_t windowColumns(int fd) {
     winsize size{};
     if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
@@ -349,10 +267,10 @@ std::int32_t windowColumns(int fd) {
 }
 
 std::unique_ptr<Console> openTerminal(int inFd, int outFd) {
-    if (!takeSettings(inFd)) {
+    if (!holdTerminal(inFd)) {
         return nullptr;
     }
-    return std::make_unique<TerminalConsole>(inFd, outFd, editingKeysOf(modes.original));
+    return std::make_unique<TerminalConsole>(inFd, outFd, editingKeysOf(playerSettings()));
 }
 
 std::unique_ptr<ByteTerminal> openByteTerminal(int inFd, int outFd) {

@@ -2,8 +2,8 @@
 // The real game at a real (pseudo-)terminal: key mode, echo, escape keys, keys
 // and lines typed ahead or pasted, odd settings, restoring the terminal, and
 // output that cannot be written.
-#include "platform/posix/signals.hpp"
 #include "platform/posix/terminal.hpp"
+#include "platform/posix/terminal_state.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/screens.hpp"
 

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The signal handlers of the POSIX terminal: deadly signals, stops and
-// continues, a resized window and a broken pipe.
-#include "platform/posix/signals.hpp"
-
-#include "platform/posix/terminal_hold.hpp"
+// The POSIX terminal's signal-safe state: the settings given back and taken
+// again, the handlers of deadly signals, stops and continues, a resized window
+// and a broken pipe, and what they tell the code outside them.
+#include "platform/posix/terminal_state.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -16,25 +15,74 @@ namespace goblins {
 
 namespace {
 
-// Handlers can reach only static storage: these flags tell the code
-// outside them what happened. Every handler is async-signal-safe.
-// NOLINTBEGIN(cppcoreguidelines-avoid-non-const-global-variables)
-// The game stopped itself and has not yet been continued in the foreground.
-volatile std::sig_atomic_t stopPending = 0;
-// A continue came after the game's own stop, even one delivered early (qemu-user
-// delivers it inside the stop's handler, despite the handler's mask).
-volatile std::sig_atomic_t continuedSinceStop = 0;
-// Counts the continues in the foreground after such a stop.
-volatile std::sig_atomic_t continued = 0;
-volatile std::sig_atomic_t windowResized = 0;
-// A write of output is under way, and a SIGPIPE came during it.
-volatile std::sig_atomic_t writingOutput = 0;
-volatile std::sig_atomic_t pipeSignalled = 0;
-// A pipe to which a continue in the foreground writes a byte, so that a wait for input
-// that was about to begin when the continue came still ends at once; -1 if none.
-int continueWakeRead = -1;
-int continueWakeWrite = -1;
-// NOLINTEND(cppcoreguidelines-avoid-non-const-global-variables)
+// Handlers can reach only static storage, so everything they touch is here,
+// in one place; every handler and every function they call is async-signal-safe.
+struct HeldTerminal {
+    int fd = -1;
+    termios original{};
+    termios keyMode{};
+    // The game holds the terminal: key mode whenever it is in the foreground.
+    volatile std::sig_atomic_t held = 0;
+    // The terminal is in key mode now.
+    volatile std::sig_atomic_t applied = 0;
+    // The game stopped itself and has not yet been continued in the foreground.
+    volatile std::sig_atomic_t stopPending = 0;
+    // A continue came after the game's own stop, even one delivered early (qemu-user
+    // delivers it inside the stop's handler, despite the handler's mask).
+    volatile std::sig_atomic_t continuedSinceStop = 0;
+    // Counts the continues in the foreground after such a stop.
+    volatile std::sig_atomic_t continued = 0;
+    volatile std::sig_atomic_t windowResized = 0;
+    // A write of output is under way, and a SIGPIPE came during it.
+    volatile std::sig_atomic_t writingOutput = 0;
+    volatile std::sig_atomic_t pipeSignalled = 0;
+    // A pipe to which a continue in the foreground writes a byte, so that a wait for input
+    // that was about to begin when the continue came still ends at once; -1 if none.
+    int wakeRead = -1;
+    int wakeWrite = -1;
+};
+HeldTerminal state; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+termios makeKeyMode(const termios& original) {
+    termios keys = original;
+    // No echo and no line editing by the terminal: the game does both itself.
+    keys.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+    // Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+V arrive as bytes, not as signals or quoting.
+    keys.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
+    // Ctrl+S and Ctrl+Q arrive as bytes; Enter and every other byte arrive unchanged.
+    keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    // Output processing stays on so that "\n" starts a fresh line.
+    keys.c_oflag |= static_cast<tcflag_t>(OPOST | ONLCR);
+    // Each read waits for at least one byte, however long it takes.
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    return keys;
+}
+
+// Changing the terminal from the background would stop the game, and the
+// terminal belongs to the shell then.
+bool gameInForeground() {
+    const pid_t foreground = tcgetpgrp(state.fd);
+    return foreground < 0 || foreground == getpgrp();
+}
+
+bool isIgnoredOrBlocked(int signalNumber) {
+    struct sigaction current {};
+    sigaction(signalNumber, nullptr, &current);
+    sigset_t blocked;
+    sigprocmask(SIG_BLOCK, nullptr, &blocked);
+    return current.sa_handler == SIG_IGN || sigismember(&blocked, signalNumber) == 1;
+}
+
+// Started in the background (`goblins &`), the game stops as any background job
+// does that sets the terminal (the kernel sees to it: an orphaned job gets an
+// error instead), and takes the terminal's settings once in front.
+void waitForForeground() {
+    termios unchanged{};
+    while (!gameInForeground() && !isIgnoredOrBlocked(SIGTTOU) && tcgetattr(state.fd, &unchanged) == 0 &&
+           tcsetattr(state.fd, TCSANOW, &unchanged) == 0) {
+    }
+}
 
 void setAction(int signalNumber, void (*handler)(int), int flags) {
     struct sigaction action {};
@@ -72,8 +120,8 @@ void dieOf(int signalNumber) {
 }
 
 void onBrokenPipe(int signalNumber) {
-    if (writingOutput != 0) {
-        pipeSignalled = 1; // most likely the write's own: it fails with EPIPE and says so
+    if (state.writingOutput != 0) {
+        state.pipeSignalled = 1; // most likely the write's own: it fails with EPIPE and says so
         return;
     }
     dieOf(signalNumber);
@@ -82,8 +130,8 @@ void onBrokenPipe(int signalNumber) {
 void onStopSignal(int signalNumber) {
     const int savedErrno = errno;
     giveBackTerminal();
-    stopPending = 1;
-    continuedSinceStop = 0;
+    state.stopPending = 1;
+    state.continuedSinceStop = 0;
     setDefaultAction(signalNumber);
     sigset_t stopOnly;
     sigemptyset(&stopOnly);
@@ -97,8 +145,8 @@ void onStopSignal(int signalNumber) {
     // shell above the game, as under a terminal emulator or `setsid`): nobody
     // would ever continue it. A real stop ends with SIGCONT, held pending here
     // by this handler's mask; without one the game goes on, and keeps the terminal.
-    if (continuedSinceStop == 0 && !isPending(SIGCONT)) {
-        stopPending = 0;
+    if (state.continuedSinceStop == 0 && !isPending(SIGCONT)) {
+        state.stopPending = 0;
         takeTerminal();
     }
     errno = savedErrno;
@@ -109,13 +157,13 @@ void onStopSignal(int signalNumber) {
 // the next `fg`. A continue without a stop of the game's own changes nothing.
 void onContinueSignal(int /*signalNumber*/) {
     const int savedErrno = errno;
-    continuedSinceStop = 1;
-    if (stopPending != 0 && gameInForeground()) {
-        stopPending = 0;
-        continued = continued + 1;
-        if (continueWakeWrite >= 0) {
+    state.continuedSinceStop = 1;
+    if (state.stopPending != 0 && gameInForeground()) {
+        state.stopPending = 0;
+        state.continued = state.continued + 1;
+        if (state.wakeWrite >= 0) {
             const char wake = 1;
-            [[maybe_unused]] const ssize_t ignored = write(continueWakeWrite, &wake, 1);
+            [[maybe_unused]] const ssize_t ignored = write(state.wakeWrite, &wake, 1);
         }
     }
     takeTerminal();
@@ -123,7 +171,7 @@ void onContinueSignal(int /*signalNumber*/) {
 }
 
 void onWindowResize(int /*signalNumber*/) {
-    windowResized = 1;
+    state.windowResized = 1;
 }
 
 // Those signals whose default action ends the process, by name, so that a
@@ -178,8 +226,8 @@ void openContinueWake() {
         fcntl(end, F_SETFL, fcntl(end, F_GETFL) | O_NONBLOCK);
         fcntl(end, F_SETFD, FD_CLOEXEC);
     }
-    continueWakeRead = ends[0];
-    continueWakeWrite = ends[1];
+    state.wakeRead = ends[0];
+    state.wakeWrite = ends[1];
 }
 
 } // namespace
@@ -203,6 +251,40 @@ void installSignalHandlers() {
     setAction(SIGWINCH, onWindowResize, SA_RESTART);
 }
 
+bool holdTerminal(int fd) {
+    state.fd = fd;
+    waitForForeground();
+    if (tcgetattr(fd, &state.original) != 0) {
+        return false;
+    }
+    state.keyMode = makeKeyMode(state.original);
+    state.held = 1;
+    return true;
+}
+
+void takeTerminal() {
+    if (state.held != 0 && state.applied == 0 && gameInForeground()) {
+        tcsetattr(state.fd, TCSANOW, &state.keyMode);
+        state.applied = 1;
+    }
+}
+
+void giveBackTerminal() {
+    if (state.applied != 0 && gameInForeground()) {
+        tcsetattr(state.fd, TCSANOW, &state.original);
+    }
+    state.applied = 0;
+}
+
+void releaseTerminal() {
+    state.held = 0;
+    giveBackTerminal();
+}
+
+termios playerSettings() {
+    return state.original;
+}
+
 void ignoreBrokenPipe() {
     setAction(SIGPIPE, SIG_IGN, 0);
 }
@@ -216,38 +298,38 @@ void signalJob(LineSignal signal) {
 }
 
 int continueWakeFd() {
-    return continueWakeRead;
+    return state.wakeRead;
 }
 
 void drainContinueWake() {
     char wakes[64];
-    while (continueWakeRead >= 0 && read(continueWakeRead, wakes, sizeof wakes) > 0) {
+    while (state.wakeRead >= 0 && read(state.wakeRead, wakes, sizeof wakes) > 0) {
     }
 }
 
 std::uint32_t continuations() {
-    return static_cast<std::uint32_t>(continued);
+    return static_cast<std::uint32_t>(state.continued);
 }
 
 bool takeWindowResized() {
-    if (windowResized == 0) {
+    if (state.windowResized == 0) {
         return false;
     }
-    windowResized = 0;
+    state.windowResized = 0;
     return true;
 }
 
 void startOutputWrite() {
-    pipeSignalled = 0;
-    writingOutput = 1;
+    state.pipeSignalled = 0;
+    state.writingOutput = 1;
 }
 
 void endOutputWrite(bool pipeBroke) {
-    writingOutput = 0;
-    if (pipeSignalled != 0 && !pipeBroke) {
+    state.writingOutput = 0;
+    if (state.pipeSignalled != 0 && !pipeBroke) {
         dieOf(SIGPIPE); // sent from outside while the write went through
     }
-    pipeSignalled = 0;
+    state.pipeSignalled = 0;
 }
 
 } // namespace goblins
