@@ -20,7 +20,9 @@ Key KeyModeConsole::readKey() {
     if (!byte) {
         return endOfInput;
     }
-    return decodeKey(*byte, [this](std::chrono::milliseconds wait) { return takeByte(wait); });
+    return decodeKey(
+        *byte, [this](std::chrono::milliseconds wait) { return takeByte(wait); },
+        [this](unsigned char left) { queue_.push_front(left); });
 }
 
 void KeyModeConsole::write(std::string_view text) {

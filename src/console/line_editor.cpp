@@ -147,6 +147,12 @@ bool LineEditor::handle(unsigned char byte) {
         return false;
     }
     quoteNext_ = false;
+    if (byte == escape) {
+        // A cursor or function key has no place in a typed line; an Enter after it still ends the line.
+        std::optional<unsigned char> left;
+        decodeKey(byte, hooks_.next, [&left](unsigned char after) { left = after; });
+        return left && handle(*left);
+    }
     if (endsLine(byte)) {
         return true;
     }
@@ -158,10 +164,7 @@ bool LineEditor::handle(unsigned char byte) {
 
 // Returns false when the byte is text.
 bool LineEditor::handleEditingKey(unsigned char byte) {
-    if (byte == escape) {
-        // A cursor or function key has no place in a typed line.
-        decodeKey(byte, hooks_.next);
-    } else if (is(byte, keys_.erase) || byte == deleteByte || byte == backspace) {
+    if (is(byte, keys_.erase) || byte == deleteByte || byte == backspace) {
         eraseCharacter();
     } else if (is(byte, keys_.kill)) {
         eraseLine();

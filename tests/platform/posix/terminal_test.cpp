@@ -4,6 +4,7 @@
 // output that cannot be written.
 #include "platform/posix/terminal.hpp"
 #include "platform/posix/terminal_state.hpp"
+#include "support/key_dialects.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/screens.hpp"
 
@@ -61,12 +62,26 @@ TEST_F(StartedGame, KeysAreNotEchoedAndControlAndEscapeKeysDoNothing) {
 
 TEST_F(StartedGame, LongAndMalformedEscapeSequencesAreIgnoredKeys) {
     // Shift+Meta+Up and Shift+Meta+F3 in xterm's encoding (the R is no respawn),
-    // an X10 mouse report (its bytes no attack, no respawn), and garbage too long
-    // to be a key.
-    game.type("\x1b[1;10A\x1b[1;10R\x1b[M ar\x1b[" + std::string(40, '1') + "A");
+    // SCO's F1 (the game never asks for mouse reports), an SGR mouse report, and
+    // garbage too long to be a key.
+    game.type("\x1b[1;10A\x1b[1;10R\x1b[M\x1b[<0;12;5M\x1b[" + std::string(40, '1') + "A");
     game.type("s");
     ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
     EXPECT_EQ(sinceStartup(), heroSheets);
+}
+
+// Each key in one write, as the terminal sends it: none acts, and an Enter
+// after an Esc is still Enter, which shows an empty line.
+TEST_F(StartedGame, EveryDialectsKeysDoNothingAtTheMenu) {
+    std::string expected;
+    for (const DialectKey& key : dialectKeys()) {
+        game.type(key.bytes + key.left);
+        expected += key.left.empty() ? "" : "\n";
+    }
+    game.type("s");
+    expected += heroSheets;
+    ASSERT_TRUE(game.waitFor(heroSheets, 10s, startupScreenForHero.size())) << sinceStartup();
+    EXPECT_EQ(sinceStartup(), expected);
 }
 
 TEST_F(StartedGame, QuitRestoresTheTerminalAndExitsZero) {
