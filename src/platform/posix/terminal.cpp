@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iostream>
@@ -104,6 +105,13 @@ void writeAll(int fd, std::string_view text) {
 
 // ---- The console -----------------------------------------------------------------
 
+// A terminal that moves no cursor (TERM=dumb), as the player's environment names it.
+bool isDumbTerminal() {
+    const char* name = std::getenv("TERM"); // NOLINT(concurrency-mt-unsafe): read before any thread
+    return name != nullptr && std::string_view(name) == "dumb";
+}
+
+// The editing keys, and what the player's settings say the line prompts honour.
 EditingKeys editingKeysOf(const termios& settings) {
     EditingKeys keys;
     keys.erase = settings.c_cc[VERASE];
@@ -121,6 +129,22 @@ EditingKeys editingKeysOf(const termios& settings) {
     // A terminal told its input is not UTF-8 (stty -iutf8) has one character per byte.
     keys.utf8 = (settings.c_iflag & IUTF8) != 0;
 #endif
+    // stty -isig: Ctrl+C, Ctrl+\ and Ctrl+Z are text.
+    if ((settings.c_lflag & ISIG) == 0) {
+        keys.interrupt = keys.quit = keys.suspend = 0;
+    }
+    // stty -iexten: word erase, literal next and reprint are text.
+    if ((settings.c_lflag & IEXTEN) == 0) {
+        keys.wordErase = keys.literalNext = keys.reprint = 0;
+    }
+    // stty ixon: Ctrl+S and Ctrl+Q are the terminal's flow control, never text.
+    if ((settings.c_iflag & IXON) != 0) {
+        keys.stop = settings.c_cc[VSTOP];
+        keys.start = settings.c_cc[VSTART];
+    }
+    // stty -echo asks for no echo; without line editing (as another program's own
+    // line editor leaves the terminal for the next), echo off says nothing.
+    keys.echo = (settings.c_lflag & ICANON) == 0 || (settings.c_lflag & ECHO) != 0;
     return keys;
 }
 
@@ -174,26 +198,29 @@ public:
     Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds wait) override {
         const int timeoutMs = wait == waitForInput ? -1 : static_cast<int>(wait.count());
         for (;;) {
-            // A continue just before the wait began still ends it, through the wake pipe.
-            std::array<pollfd, 2> requests{{{in_, POLLIN, 0}, {continueWakeFd(), POLLIN, 0}}};
+            // A continue or a resize just before the wait began still ends it, through the wake pipe.
+            std::array<pollfd, 2> requests{{{in_, POLLIN, 0}, {wakeFd(), POLLIN, 0}}};
             const int ready = poll(requests.data(), requests.size(), timeoutMs);
             if ((ready < 0 && errno == EINTR) || (ready > 0 && (requests[1].revents & POLLIN) != 0)) {
-                drainContinueWake();
+                drainWake();
                 return Read::interrupted;
             }
             if (ready == 0) {
                 return Read::timedOut;
             }
             std::array<unsigned char, readChunk> buffer{};
-            const ssize_t count = retryOnInterrupt([&] { return ::read(in_, buffer.data(), buffer.size()); });
+            const ssize_t count = ::read(in_, buffer.data(), buffer.size());
+            if (count < 0 && errno == EINTR) {
+                // Stopped in the read (from the background, SIGTTIN) and continued since.
+                drainWake();
+                return Read::interrupted;
+            }
             if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 continue; // a terminal opened non-blocking: poll waits instead
             }
-            if (count < 0 && errno != EIO) {
-                failToRead(errno);
-            }
             if (count <= 0) {
-                return Read::ended; // hung up
+                // A terminal that has gone away (EIO, or nothing more to read) is an input error.
+                failToRead(count < 0 ? errno : EIO);
             }
             queue.insert(queue.end(), buffer.begin(), std::next(buffer.begin(), count));
             return Read::bytes;
@@ -208,7 +235,12 @@ public:
 
     std::uint32_t continuations() const override { return goblins::continuations(); }
 
+    std::optional<EditingKeys> editingKeys() const override { return editingKeysOf(playerSettings()); }
+
     std::int32_t columns() const override {
+        if (!cursorMoves_) {
+            return 0; // an endless line: no control sequence reaches a terminal that has none
+        }
         if (takeWindowResized() || !columnsKnown_) {
             columns_ = windowColumns(in_);
             columnsKnown_ = true;
@@ -220,6 +252,7 @@ private:
     int in_;
     int out_;
     bool outputOnEchoScreen_;
+    bool cursorMoves_ = !isDumbTerminal();
     int echo_ = -1;
     bool ownsEcho_ = false;
     // Asked again only after SIGWINCH: the line editor asks for every byte typed.

@@ -36,12 +36,23 @@ struct HeldTerminal {
     // A write of output is under way, and a SIGPIPE came during it.
     volatile std::sig_atomic_t writingOutput = 0;
     volatile std::sig_atomic_t pipeSignalled = 0;
-    // A pipe to which a continue in the foreground writes a byte, so that a wait for input
-    // that was about to begin when the continue came still ends at once; -1 if none.
+    // A pipe to which a continue in the foreground and a resize write a byte, so that a wait
+    // for input that was about to begin when they came still ends at once; -1 if none.
     int wakeRead = -1;
     int wakeWrite = -1;
 };
 HeldTerminal state; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+
+// Stops interrupt the read they come in (a read from the background draws SIGTTIN),
+// so that once continued the wait can show the line again before it reads on.
+constexpr int stopFlags = 0;
+
+void wake() {
+    if (state.wakeWrite >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const ssize_t ignored = write(state.wakeWrite, &byte, 1);
+    }
+}
 
 termios makeKeyMode(const termios& original) {
     termios keys = original;
@@ -80,7 +91,7 @@ bool isIgnoredOrBlocked(int signalNumber) {
 void waitForForeground() {
     termios unchanged{};
     while (!gameInForeground() && !isIgnoredOrBlocked(SIGTTOU) && tcgetattr(state.fd, &unchanged) == 0 &&
-           tcsetattr(state.fd, TCSANOW, &unchanged) == 0) {
+           (tcsetattr(state.fd, TCSANOW, &unchanged) == 0 || errno == EINTR)) {
     }
 }
 
@@ -140,7 +151,7 @@ void onStopSignal(int signalNumber) {
     // process carries on from there when it is continued.
     raise(signalNumber);
     sigprocmask(SIG_UNBLOCK, &stopOnly, nullptr);
-    setAction(signalNumber, onStopSignal, SA_RESTART);
+    setAction(signalNumber, onStopSignal, stopFlags);
     // The kernel drops a stop for an orphaned process group (no job-control
     // shell above the game, as under a terminal emulator or `setsid`): nobody
     // would ever continue it. A real stop ends with SIGCONT, held pending here
@@ -161,10 +172,12 @@ void onContinueSignal(int /*signalNumber*/) {
     if (state.stopPending != 0 && gameInForeground()) {
         state.stopPending = 0;
         state.continued = state.continued + 1;
-        if (state.wakeWrite >= 0) {
-            const char wake = 1;
-            [[maybe_unused]] const ssize_t ignored = write(state.wakeWrite, &wake, 1);
+        // The player may have changed the settings while the game was stopped:
+        // those are the ones to play with and to give back.
+        if (state.held != 0 && tcgetattr(state.fd, &state.original) == 0) {
+            state.keyMode = makeKeyMode(state.original);
         }
+        wake();
     }
     takeTerminal();
     errno = savedErrno;
@@ -172,6 +185,7 @@ void onContinueSignal(int /*signalNumber*/) {
 
 void onWindowResize(int /*signalNumber*/) {
     state.windowResized = 1;
+    wake();
 }
 
 // Those signals whose default action ends the process, by name, so that a
@@ -244,7 +258,7 @@ void installSignalHandlers() {
 #endif
     handleUnlessIgnored(SIGPIPE, onBrokenPipe, SA_RESTART);
     for (const int signalNumber : stopSignals) {
-        handleUnlessIgnored(signalNumber, onStopSignal, SA_RESTART);
+        handleUnlessIgnored(signalNumber, onStopSignal, stopFlags);
     }
     // Ignoring these at start changes nothing the game needs to keep.
     setAction(SIGCONT, onContinueSignal, SA_RESTART);
@@ -282,7 +296,14 @@ void releaseTerminal() {
 }
 
 termios playerSettings() {
-    return state.original;
+    // Not torn by a continue that takes them again meanwhile.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    const termios settings = state.original;
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    return settings;
 }
 
 void ignoreBrokenPipe() {
@@ -297,11 +318,11 @@ void signalJob(LineSignal signal) {
     takeTerminal();
 }
 
-int continueWakeFd() {
+int wakeFd() {
     return state.wakeRead;
 }
 
-void drainContinueWake() {
+void drainWake() {
     char wakes[64];
     while (state.wakeRead >= 0 && read(state.wakeRead, wakes, sizeof wakes) > 0) {
     }

@@ -29,17 +29,18 @@ void takeTerminal();
 void giveBackTerminal();
 // Gives the terminal back for good.
 void releaseTerminal();
-// The player's own settings, as the game took them.
+// The player's own settings, as the game took them at start or at the last continue.
 termios playerSettings();
 
 // Gives the terminal back and sends the key's signal to the whole foreground
 // job (the game's process group), as the terminal itself would.
 void signalJob(LineSignal signal);
 
-// Readable once the game has been continued after a stop of its own, until drained;
-// -1 without the handlers. A wait for input watches it beside the terminal.
-int continueWakeFd();
-void drainContinueWake();
+// Readable once the game has been continued after a stop of its own or its
+// window resized, until drained; -1 without the handlers. A wait for input
+// watches it beside the terminal.
+int wakeFd();
+void drainWake();
 
 // How many times the game has been continued after a stop of its own, so far.
 std::uint32_t continuations();
