@@ -414,6 +414,14 @@ void PseudoTerminal::closeMaster() {
     master_ = -1;
 }
 
+void PseudoTerminal::changeSettings(const std::function<void(termios&)>& change) const {
+    termios settings = currentSettings();
+    change(settings);
+    if (tcsetattr(slave_, TCSANOW, &settings) != 0) {
+        ADD_FAILURE() << "tcsetattr: " << std::strerror(errno);
+    }
+}
+
 termios PseudoTerminal::currentSettings() const {
     termios settings{};
     tcgetattr(slave_, &settings);

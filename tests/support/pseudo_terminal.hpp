@@ -81,6 +81,9 @@ public:
     // Sets the window's size, as a terminal emulator does when its window is resized.
     void resize(unsigned short rows, unsigned short columns) const;
 
+    // Changes the terminal's settings now, as `stty` run from another window would.
+    void changeSettings(const std::function<void(termios&)>& change) const;
+
     pid_t pid() const { return pid_; }
     const termios& settingsAtStart() const { return atStart_; }
     termios currentSettings() const;
