@@ -4,6 +4,7 @@
 // in mid-line; a terminal that moves no cursor.
 #include "support/pseudo_terminal.hpp"
 #include "support/screens.hpp"
+#include "support/scripted_terminal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,107 +20,17 @@
 namespace goblins::testing {
 namespace {
 
-// What a terminal that does not rewrap its lines on a resize (xterm) shows for
-// what it is sent: ASCII letters, CR, LF as CR LF, Backspace, and the cursor
-// moves and erasures the line editor uses.
-class ModelScreen {
-public:
-    explicit ModelScreen(std::size_t columns) : columns_(columns) {}
-
-    // A narrower window cuts its rows, and the cursor stays inside it.
-    void resize(std::size_t columns) {
-        columns_ = columns;
-        for (std::string& row : rows_) {
-            row.resize(std::min(row.size(), columns));
-        }
-        column_ = std::min(column_, columns - 1);
-        wrapPending_ = false;
+// The rows a terminal shows for what the game sent (line ends as "\n"), down
+// to the last that holds anything; nothing terminals draw differently.
+std::vector<std::string> rowsShown(ModelScreen& screen, std::string_view sent) {
+    screen.feed(sent);
+    EXPECT_EQ(screen.refusals(), std::vector<std::string>{});
+    std::vector<std::string> rows = screen.rows();
+    while (!rows.empty() && rows.back().empty()) {
+        rows.pop_back();
     }
-
-    void show(std::string_view text) {
-        for (std::size_t at = 0; at < text.size(); ++at) {
-            const char c = text[at];
-            if (c == '\x1b' && at + 1 < text.size() && text[at + 1] == '[') {
-                std::size_t end = at + 2;
-                while (end < text.size() && text[end] >= '0' && text[end] <= '9') {
-                    ++end;
-                }
-                const std::string digits(text.substr(at + 2, end - at - 2));
-                controlSequence(end < text.size() ? text[end] : '\0',
-                                digits.empty() ? 1 : std::stoul(digits));
-                at = end;
-            } else if (c == '\r') {
-                column_ = 0;
-                wrapPending_ = false;
-            } else if (c == '\n') {
-                row_ += 1;
-                column_ = 0;
-                wrapPending_ = false;
-            } else if (c == '\b') {
-                column_ -= column_ > 0 && !wrapPending_ ? 1 : 0;
-                wrapPending_ = false;
-            } else if (static_cast<unsigned char>(c) >= 0x20 && c != '\x7f') {
-                put(c);
-            }
-        }
-    }
-
-    // The rows down to the last that holds anything, without trailing blanks.
-    std::vector<std::string> rows() const {
-        std::vector<std::string> shown;
-        for (const std::string& row : rows_) {
-            shown.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
-        }
-        while (!shown.empty() && shown.back().empty()) {
-            shown.pop_back();
-        }
-        return shown;
-    }
-
-private:
-    std::string& cursorRow() {
-        if (rows_.size() <= row_) {
-            rows_.resize(row_ + 1);
-        }
-        return rows_[row_];
-    }
-
-    void put(char c) {
-        if (wrapPending_) {
-            row_ += 1;
-            column_ = 0;
-            wrapPending_ = false;
-        }
-        std::string& row = cursorRow();
-        row.resize(std::max(row.size(), column_ + 1), ' ');
-        row[column_] = c;
-        if (column_ + 1 == columns_) {
-            wrapPending_ = true;
-        } else {
-            column_ += 1;
-        }
-    }
-
-    void controlSequence(char final, std::size_t count) {
-        wrapPending_ = false;
-        switch (final) {
-        case 'A': row_ -= std::min(row_, count); break;
-        case 'C': column_ = std::min(column_ + count, columns_ - 1); break;
-        case 'K': cursorRow().resize(std::min(cursorRow().size(), column_)); break;
-        case 'J':
-            cursorRow().resize(std::min(cursorRow().size(), column_));
-            rows_.resize(row_ + 1);
-            break;
-        default: break;
-        }
-    }
-
-    std::size_t columns_;
-    std::vector<std::string> rows_;
-    std::size_t row_ = 0;
-    std::size_t column_ = 0;
-    bool wrapPending_ = false;
-};
+    return rows;
+}
 
 const std::string namePromptAtStart = "What's your name: ";
 
@@ -151,8 +62,8 @@ void typeEach(PseudoTerminal& game, const std::string& keys) {
 TEST(LinePromptResize, AResizeBeforeTypingWrapsTheLineAtTheNewWidth) {
     PseudoTerminal game(GOBLINS_EXECUTABLE, windowOf(80));
     ASSERT_TRUE(game.waitFor(namePromptAtStart));
-    ModelScreen screen(80);
-    screen.show(game.screen());
+    ModelScreen screen(80, true);
+    screen.feed(game.screen());
     const std::size_t resizedAt = game.screen().size();
     game.resize(24, 50);
     ASSERT_TRUE(game.waitUntilIdle());
@@ -160,8 +71,8 @@ TEST(LinePromptResize, AResizeBeforeTypingWrapsTheLineAtTheNewWidth) {
     typeEach(game, letters(62) + std::string(40, '\x7f'));
     ASSERT_TRUE(game.waitUntilIdle());
     screen.resize(50);
-    screen.show(game.screen().substr(resizedAt));
-    EXPECT_EQ(screen.rows(), std::vector<std::string>{namePromptAtStart + letters(22)});
+    EXPECT_EQ(rowsShown(screen, game.screen().substr(resizedAt)),
+              std::vector<std::string>{namePromptAtStart + letters(22)});
     game.type("\r");
     ASSERT_TRUE(game.waitFor(banner + aliveMenu, 10s, resizedAt));
 }
@@ -173,16 +84,16 @@ TEST(LinePromptResize, AResizeInMidLineDrawsTheLineAgainAtTheNewWidth) {
     typeEach(game, letters(22));
     ASSERT_TRUE(game.waitFor(namePromptAtStart + letters(22)));
     ASSERT_TRUE(game.waitUntilIdle());
-    ModelScreen screen(40);
-    screen.show(game.screen());
+    ModelScreen screen(40, true);
+    screen.feed(game.screen());
     const std::size_t resizedAt = game.screen().size();
     game.resize(24, 30);
     ASSERT_TRUE(game.waitUntilIdle());
     typeEach(game, "wxyz");
     ASSERT_TRUE(game.waitUntilIdle());
     screen.resize(30);
-    screen.show(game.screen().substr(resizedAt));
-    EXPECT_EQ(screen.rows(), (std::vector<std::string>{namePromptAtStart + letters(12), "mnopqrstuvwxyz"}));
+    EXPECT_EQ(rowsShown(screen, game.screen().substr(resizedAt)),
+              (std::vector<std::string>{namePromptAtStart + letters(12), "mnopqrstuvwxyz"}));
 }
 
 // Without cursor movement, the line is endless, as the terminal's own echo has it.
