@@ -7,7 +7,7 @@
 namespace goblins {
 
 KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
-    : terminal_(terminal),
+    : terminal_(terminal), echoTyped_(keys.echo),
       editor_(keys, {[this](std::chrono::milliseconds wait) { return takeByte(wait); },
                      [this](std::string_view text) { echo(text); },
                      [this](LineSignal signal) { raise(signal); }, [this] { return terminal_.columns(); }}),
@@ -20,7 +20,9 @@ Key KeyModeConsole::readKey() {
     if (!byte) {
         return endOfInput;
     }
-    return decodeKey(*byte, [this](std::chrono::milliseconds wait) { return takeByte(wait); });
+    return decodeKey(
+        *byte, [this](std::chrono::milliseconds wait) { return takeByte(wait); },
+        [this](unsigned char left) { queue_.push_front(left); });
 }
 
 void KeyModeConsole::write(std::string_view text) {
@@ -41,6 +43,9 @@ void KeyModeConsole::write(std::string_view text) {
 }
 
 void KeyModeConsole::echo(std::string_view text) {
+    if (!echoTyped_) {
+        return;
+    }
     if (!pendingOutput_.empty()) {
         flush();
     }
@@ -85,10 +90,28 @@ void KeyModeConsole::raise(LineSignal signal) {
     showLineAgainIfContinued(continuedBefore);
 }
 
-// After a stop and `fg`, the prompt and what was typed so far are shown again.
+// After a stop and `fg`, the prompt and what was typed so far are shown again,
+// with the settings as the player left them.
 void KeyModeConsole::showLineAgainIfContinued(std::uint32_t continuedBefore) {
-    if (readingLine_ && terminal_.continuations() != continuedBefore) {
+    if (terminal_.continuations() == continuedBefore) {
+        return;
+    }
+    if (const auto keys = terminal_.editingKeys()) {
+        echoTyped_ = keys->echo;
+        editor_.setKeys(*keys);
+    }
+    if (readingLine_) {
         editor_.redraw("\r");
+    }
+}
+
+// A wait ended by a signal: a continue, or a resize, after which the line
+// being typed is drawn again at the terminal's new width.
+void KeyModeConsole::afterInterruption(std::uint32_t continuedBefore) {
+    if (terminal_.continuations() != continuedBefore) {
+        showLineAgainIfContinued(continuedBefore);
+    } else if (readingLine_) {
+        editor_.followWidth();
     }
 }
 
@@ -118,7 +141,7 @@ bool KeyModeConsole::fillQueue(std::chrono::milliseconds wait) {
         case ByteTerminal::Read::bytes: return true;
         case ByteTerminal::Read::timedOut:
         case ByteTerminal::Read::ended: return false;
-        case ByteTerminal::Read::interrupted: showLineAgainIfContinued(continuedBefore); break;
+        case ByteTerminal::Read::interrupted: afterInterruption(continuedBefore); break;
         }
     }
 }

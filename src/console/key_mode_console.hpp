@@ -38,6 +38,9 @@ public:
     virtual void raise(LineSignal signal) = 0;
     // How many times the game has been continued after a stop, so far.
     virtual std::uint32_t continuations() const { return 0; }
+    // The editing keys as the terminal's settings say now, which the player may
+    // have changed while the game was stopped; nullopt: those it was opened with.
+    virtual std::optional<EditingKeys> editingKeys() const { return std::nullopt; }
     // The terminal's width in columns, 0 when unknown.
     virtual std::int32_t columns() const { return 0; }
 };
@@ -60,10 +63,13 @@ private:
     void echo(std::string_view text);
     void raise(LineSignal signal);
     void showLineAgainIfContinued(std::uint32_t continuedBefore);
+    void afterInterruption(std::uint32_t continuedBefore);
     std::optional<unsigned char> takeByte(std::chrono::milliseconds wait);
     bool fillQueue(std::chrono::milliseconds wait);
 
     ByteTerminal& terminal_;
+    // Whether typed text is echoed (stty -echo: not), as the settings said last.
+    bool echoTyped_;
     std::deque<unsigned char> queue_;
     bool skipLineFeed_ = false;
     bool readingLine_ = false;

@@ -114,10 +114,22 @@ void LineEditor::redraw(std::string_view lead) {
     hooks_.echo(echo);
 }
 
+void LineEditor::followWidth() {
+    const std::int32_t width = usableWidth();
+    if (width == width_) {
+        return;
+    }
+    redraw(moveTo(cursor_, {0, 0}) + "\x1b[J");
+}
+
+std::int32_t LineEditor::usableWidth() const {
+    const std::int32_t width = hooks_.columns ? hooks_.columns() : 0;
+    return width >= narrowestWidth ? width : 0;
+}
+
 // The terminal's width, and the cursor where the prompt left it.
 void LineEditor::startLayout() {
-    const std::int32_t width = hooks_.columns ? hooks_.columns() : 0;
-    width_ = width >= narrowestWidth ? width : 0;
+    width_ = usableWidth();
     cursor_ = {0, 0};
     for (std::size_t at = 0; at < prompt_.size();) {
         const ShownCharacter shown = shownCharacterAt(prompt_, at);
@@ -147,6 +159,12 @@ bool LineEditor::handle(unsigned char byte) {
         return false;
     }
     quoteNext_ = false;
+    if (byte == escape) {
+        // A cursor or function key has no place in a typed line; an Enter after it still ends the line.
+        std::optional<unsigned char> left;
+        decodeKey(byte, hooks_.next, [&left](unsigned char after) { left = after; });
+        return left && handle(*left);
+    }
     if (endsLine(byte)) {
         return true;
     }
@@ -158,10 +176,7 @@ bool LineEditor::handle(unsigned char byte) {
 
 // Returns false when the byte is text.
 bool LineEditor::handleEditingKey(unsigned char byte) {
-    if (byte == escape) {
-        // A cursor or function key has no place in a typed line.
-        decodeKey(byte, hooks_.next);
-    } else if (is(byte, keys_.erase) || byte == deleteByte || byte == backspace) {
+    if (is(byte, keys_.erase) || byte == deleteByte || byte == backspace) {
         eraseCharacter();
     } else if (is(byte, keys_.kill)) {
         eraseLine();
@@ -171,6 +186,8 @@ bool LineEditor::handleEditingKey(unsigned char byte) {
         quoteNext_ = true;
     } else if (is(byte, keys_.reprint)) {
         redraw(controlPicture(byte) + "\n");
+    } else if (is(byte, keys_.stop) || is(byte, keys_.start)) {
+        // The terminal's own flow control, which a line never holds.
     } else if (is(byte, keys_.interrupt)) {
         hooks_.raise(LineSignal::interrupt);
     } else if (is(byte, keys_.quit)) {

@@ -26,8 +26,12 @@ struct EditingKeys {
     unsigned char suspend = 0x1A;     // Ctrl+Z
     unsigned char literalNext = 0x16; // Ctrl+V: the next byte is text, whatever it is
     unsigned char reprint = 0x12;     // Ctrl+R: the line drawn again below
+    unsigned char stop = 0;           // Ctrl+S under ixon: the terminal's flow control, never text
+    unsigned char start = 0;          // Ctrl+Q, likewise
     // Bytes are UTF-8 (the terminal's iutf8); otherwise each byte is one character.
     bool utf8 = true;
+    // Typed text is shown (stty -echo: not).
+    bool echo = true;
 };
 
 enum class LineSignal { interrupt, quit, suspend };
@@ -60,11 +64,16 @@ public:
     // and can no longer be erased.
     std::optional<std::string> continueLine();
     LineEnd lastEnd() const { return lastEnd_; }
+    // The player changed the terminal's settings (while the game was stopped).
+    void setKeys(const EditingKeys& keys) { keys_ = keys; }
     // The echo of the text typed so far, as it stands on screen.
     std::string echoOfText() const;
     // Shows the prompt and the line typed so far again, after `lead` ("\r"
     // after a stop); the terminal's width is asked again.
     void redraw(std::string_view lead);
+    // After a resize: if the width changed, the line is drawn again from its
+    // first row at the new width, as readline does.
+    void followWidth();
 
 private:
     // Where on screen, counted from the prompt's first row; a column equal to
@@ -110,6 +119,7 @@ private:
     std::string echoOf(std::size_t character) const;
     static std::string moveTo(Position from, Position target);
     void startLayout();
+    std::int32_t usableWidth() const;
 
     EditingKeys keys_;
     Hooks hooks_;

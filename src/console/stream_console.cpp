@@ -168,14 +168,17 @@ Key StreamConsole::readKey() {
         return endOfInput;
     }
     // The rest of a sequence in a stream is either there already or never comes.
-    return decodeKey(static_cast<unsigned char>(byte), [this](auto /*wait*/) -> std::optional<unsigned char> {
-        const auto following = in_.get();
-        if (following == std::istream::traits_type::eof()) {
-            in_.clear();
-            return std::nullopt;
-        }
-        return static_cast<unsigned char>(following);
-    });
+    return decodeKey(
+        static_cast<unsigned char>(byte),
+        [this](auto /*wait*/) -> std::optional<unsigned char> {
+            const auto following = in_.get();
+            if (following == std::istream::traits_type::eof()) {
+                in_.clear();
+                return std::nullopt;
+            }
+            return static_cast<unsigned char>(following);
+        },
+        [this](unsigned char /*left*/) { in_.unget(); });
 }
 
 void StreamConsole::write(std::string_view text) {

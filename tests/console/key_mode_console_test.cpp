@@ -269,8 +269,10 @@ TEST(KeyModeConsole, AnEscapeSequenceIsOneKeyHoweverItsReadsFall) {
         {"Insert", {"\x1b[2~x"}},
         {"Meta+Up", {"\x1b\x1b[A", "x"}},
         {"Shift+Meta+F3", {"\x1b[1;10R", "x"}},
-        {"an X10 mouse report", {"\x1b[M ar", "x"}},
-        {"an X10 mouse report parted", {"\x1b[M", " a", "rx"}},
+        // The game never turns mouse reporting on: "ESC [ M" is SCO's F1, not a report.
+        {"SCO's F1", {"\x1b[Mx"}},
+        {"SCO's F1 parted", {"\x1b[", "M", "x"}},
+        {"the Linux console's F1 parted", {"\x1b[", "[", "Ax"}},
         {"garbage too long to be a key", {"\x1b[" + std::string(40, '1') + "Ax"}},
     };
     for (const Case& c : cases) {
@@ -469,14 +471,38 @@ TEST(KeyModeConsole, EachLineWrapsAtTheWidthWhenItsReadBegins) {
 }
 
 TEST(KeyModeConsole, CtrlRDrawsTheLineAgainBelowAtTheWidthNow) {
-    Session session(columns(10));
+    Session session(columns(20));
     session.console.write("Name: ");
-    // The window grew while the line was typed: the line drawn again wraps no more.
-    session.terminal.type("abcdefgh").resize(20).type("\x12").type("i\r");
+    session.terminal.type("abcdefgh").type("\x12").type("i\r");
     EXPECT_EQ(session.readLine(), "abcdefghi");
     EXPECT_EQ(session.echoed(), "abcdefgh^R\nName: abcdefgh"
                                 "i\n");
-    EXPECT_EQ(session.rows(), Rows({"Name: abcd", "efgh^R", "Name: abcdefghi", ""}));
+    EXPECT_EQ(session.rows(), Rows({"Name: abcdefgh^R", "Name: abcdefghi", ""}));
+}
+
+// A resize while the line is typed draws it again from its first row at the
+// new width, as readline does; the same width draws nothing.
+TEST(KeyModeConsole, AResizeDrawsTheLineAgainAtTheNewWidth) {
+    struct Case {
+        const char* what;
+        std::int32_t width;
+        std::string echoed;
+        Rows rows;
+    };
+    const Case cases[] = {
+        {"the window grew", 20, "abcdefgh\x1b[1A\r\x1b[JName: abcdefghi\n", {"Name: abcdefghi", ""}},
+        {"the window shrank", 8, "abcdefgh\x1b[1A\r\x1b[JName: abcdefghi\n", {"Name: ab", "cdefghi", ""}},
+        {"the same width", 10, "abcdefghi\n", {"Name: abcd", "efghi", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session session(columns(10));
+        session.console.write("Name: ");
+        session.terminal.type("abcdefgh").resize(c.width).type("i\r");
+        EXPECT_EQ(session.readLine(), "abcdefghi");
+        EXPECT_EQ(session.echoed(), c.echoed);
+        EXPECT_EQ(session.rows(), c.rows);
+    }
 }
 
 // After a stop and `fg`, the prompt and what was typed so far are shown again.
@@ -515,9 +541,9 @@ TEST(KeyModeConsole, AContinueAfterAStopDrawsTheLineAgain) {
          [](ScriptedTerminal& t) { t.type("Her").interrupt().type("o\r"); },
          "What's your name: Hero\n",
          {}},
-        {"a resize",
+        {"a resize to the same width",
          true,
-         [](ScriptedTerminal& t) { t.type("Her").resize(60).type("o\r"); },
+         [](ScriptedTerminal& t) { t.type("Her").resize(80).type("o\r"); },
          "What's your name: Hero\n",
          {}},
     };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Key decoding: escape sequences, their arrival in time, and a lone Esc.
 #include "console/keys.hpp"
+#include "support/key_dialects.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,22 @@ struct Arrival {
 };
 
 // Decodes the key that starts with `first` given the bytes that follow it in
-// time; returns the key and how many of those bytes it consumed.
+// time; returns the key and how many of those bytes it consumed (a byte put
+// back is not consumed: it must be the last one read).
 std::pair<Key, std::size_t> decode(unsigned char first, const std::vector<Arrival>& following) {
     std::size_t next = 0;
-    const Key key = decodeKey(first, [&](milliseconds wait) -> std::optional<unsigned char> {
-        if (next == following.size() || following[next].gap > wait) {
-            return std::nullopt;
-        }
-        return following[next++].byte;
-    });
+    const Key key = decodeKey(
+        first,
+        [&](milliseconds wait) -> std::optional<unsigned char> {
+            if (next == following.size() || following[next].gap > wait) {
+                return std::nullopt;
+            }
+            return following[next++].byte;
+        },
+        [&](unsigned char left) {
+            EXPECT_TRUE(next > 0 && following[next - 1].byte == left) << "put back what was not read last";
+            --next;
+        });
     return {key, next};
 }
 
@@ -62,8 +70,10 @@ TEST(DecodeKey, EscapeSequencesAreOneUnboundKey) {
         {"[1;10A", 6},    // Shift+Meta+Up, xterm's encoding
         {"[1;10R", 6},    // Shift+Meta+F3
         {"[<0;12;5M", 9}, // an SGR mouse report
-        {"[M ar", 5},     // an X10 mouse report: three bytes of any value after the M
-        {"[M\x7f\x80\xff", 5},
+        // The game never turns mouse reporting on: "ESC [ M" is SCO's F1, and what
+        // follows it is keys of their own.
+        {"[M ar", 2},
+        {"[M\x7f\x80\xff", 2},
         {"O2P", 3},    // Shift+F1 in older xterms
         {"[?1;2c", 6}, // a terminal's answer with a private parameter
         {"\x1b[A", 3}, // Meta+Up, as terminals that send Meta as a leading Esc have it
@@ -73,6 +83,18 @@ TEST(DecodeKey, EscapeSequencesAreOneUnboundKey) {
         // A key typed right after the sequence is not swallowed.
         EXPECT_EQ(decode(27, together(std::string(c.after) + "s")), std::make_pair(unboundKey, c.consumed))
             << c.after;
+    }
+}
+
+// Every terminal's dialect: each key is one key bound to nothing, which takes
+// its own bytes and no more, and leaves a line end after it for the next key.
+TEST(DecodeKey, EveryDialectsKeysAreOneUnboundKeyEach) {
+    for (const DialectKey& key : dialectKeys()) {
+        SCOPED_TRACE(std::string(key.dialect) + " " + key.key);
+        const std::string typed = key.bytes + key.left + "s";
+        const auto first = static_cast<unsigned char>(typed.front());
+        const std::size_t consumed = key.bytes.size() - 1;
+        EXPECT_EQ(decode(first, together(typed.substr(1))), std::make_pair(unboundKey, consumed));
     }
 }
 

@@ -340,9 +340,17 @@ bool sleepsWithNoSignalPending(pid_t pid) {
 bool PseudoTerminal::waitUntilIdle(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
+        // The kernel passes typed bytes on in its own time: a poll of the terminal moves them
+        // along, so that what the program has not yet been given counts as unread.
+        pollfd typed{slave_, POLLIN, 0};
+        poll(&typed, 1, 0);
         int unread = 0;
         const bool allTaken = ioctl(slave_, FIONREAD, &unread) == 0 && unread == 0;
         if (allTaken && sleepsWithNoSignalPending(pid_)) {
+            // Everything written before the sleep is there to read (a poll of the
+            // terminal moves along what the kernel has still to pass on).
+            while (readAvailable(0ms)) {
+            }
             return true;
         }
         if (std::chrono::steady_clock::now() >= deadline) {
@@ -412,6 +420,14 @@ void PseudoTerminal::resize(unsigned short rows, unsigned short columns) const {
 void PseudoTerminal::closeMaster() {
     close(master_);
     master_ = -1;
+}
+
+void PseudoTerminal::changeSettings(const std::function<void(termios&)>& change) const {
+    termios settings = currentSettings();
+    change(settings);
+    if (tcsetattr(slave_, TCSANOW, &settings) != 0) {
+        ADD_FAILURE() << "tcsetattr: " << std::strerror(errno);
+    }
 }
 
 termios PseudoTerminal::currentSettings() const {

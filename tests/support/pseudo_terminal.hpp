@@ -57,7 +57,8 @@ public:
     // Reads until `done` holds or the time is up; returns whether it held.
     bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
     // Reads until the program has taken every byte typed and handled every signal sent
-    // to it, and sleeps waiting for more (Linux's /proc tells); false after the timeout.
+    // to it, and sleeps waiting for more (Linux's /proc tells), and then all it wrote
+    // before; false after the timeout.
     bool waitUntilIdle(std::chrono::milliseconds timeout = 10s);
     // Reads whatever arrives within the time given.
     void readFor(std::chrono::milliseconds time);
@@ -80,6 +81,9 @@ public:
     void closeMaster();
     // Sets the window's size, as a terminal emulator does when its window is resized.
     void resize(unsigned short rows, unsigned short columns) const;
+
+    // Changes the terminal's settings now, as `stty` run from another window would.
+    void changeSettings(const std::function<void(termios&)>& change) const;
 
     pid_t pid() const { return pid_; }
     const termios& settingsAtStart() const { return atStart_; }

@@ -1,20 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The POSIX platform: the terminal in key mode for the whole run, read as one
 // ordered stream of bytes, or plain streams when standard input is not a
-// terminal; a sleeping pause. The only file that includes <termios.h>.
+// terminal; a sleeping pause. Its settings and signals are terminal_state's.
 #include "platform/posix/terminal.hpp"
 
 #include "console/key_mode_console.hpp"
 #include "console/stream_console.hpp"
 #include "platform/platform.hpp"
-#include "platform/posix/signals.hpp"
-#include "platform/posix/terminal_hold.hpp"
+#include "platform/posix/terminal_state.hpp"
 
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iostream>
@@ -34,54 +33,6 @@
 namespace goblins {
 
 namespace {
-
-// ---- The terminal's settings ---------------------------------------------------
-
-// Signal handlers can reach only static storage, so the settings live here.
-struct TerminalModes {
-    int fd = -1;
-    termios original{};
-    termios keyMode{};
-    // The game holds the terminal: key mode whenever it is in the foreground.
-    volatile std::sig_atomic_t held = 0;
-    // The terminal is in key mode now.
-    volatile std::sig_atomic_t applied = 0;
-};
-TerminalModes modes; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
-
-termios makeKeyMode(const termios& original) {
-    termios keys = original;
-    // No echo and no line editing by the terminal: the game does both itself.
-    keys.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
-    // Ctrl+C, Ctrl+Z, Ctrl+\ and Ctrl+V arrive as bytes, not as signals or quoting.
-    keys.c_lflag &= ~static_cast<tcflag_t>(ISIG | IEXTEN);
-    // Ctrl+S and Ctrl+Q arrive as bytes; Enter and every other byte arrive unchanged.
-    keys.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
-    // Output processing stays on so that "\n" starts a fresh line.
-    keys.c_oflag |= static_cast<tcflag_t>(OPOST | ONLCR);
-    // Each read waits for at least one byte, however long it takes.
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    return keys;
-}
-
-bool isIgnoredOrBlocked(int signalNumber) {
-    struct sigaction current {};
-    sigaction(signalNumber, nullptr, &current);
-    sigset_t blocked;
-    sigprocmask(SIG_BLOCK, nullptr, &blocked);
-    return current.sa_handler == SIG_IGN || sigismember(&blocked, signalNumber) == 1;
-}
-
-// Started in the background (`goblins &`), the game stops as any background job
-// does that sets the terminal (the kernel sees to it: an orphaned job gets an
-// error instead), and takes the terminal's settings once in front.
-void waitForForeground() {
-    termios unchanged{};
-    while (!gameInForeground() && !isIgnoredOrBlocked(SIGTTOU) && tcgetattr(modes.fd, &unchanged) == 0 &&
-           tcsetattr(modes.fd, TCSANOW, &unchanged) == 0) {
-    }
-}
 
 // ---- Errors --------------------------------------------------------------------
 
@@ -153,6 +104,13 @@ void writeAll(int fd, std::string_view text) {
 
 // ---- The console -----------------------------------------------------------------
 
+// A terminal that moves no cursor (TERM=dumb), as the player's environment names it.
+bool isDumbTerminal() {
+    const char* name = std::getenv("TERM"); // NOLINT(concurrency-mt-unsafe): read before any thread
+    return name != nullptr && std::string_view(name) == "dumb";
+}
+
+// The editing keys, and what the player's settings say the line prompts honour.
 EditingKeys editingKeysOf(const termios& settings) {
     EditingKeys keys;
     keys.erase = settings.c_cc[VERASE];
@@ -170,6 +128,22 @@ EditingKeys editingKeysOf(const termios& settings) {
     // A terminal told its input is not UTF-8 (stty -iutf8) has one character per byte.
     keys.utf8 = (settings.c_iflag & IUTF8) != 0;
 #endif
+    // stty -isig: Ctrl+C, Ctrl+\ and Ctrl+Z are text.
+    if ((settings.c_lflag & ISIG) == 0) {
+        keys.interrupt = keys.quit = keys.suspend = 0;
+    }
+    // stty -iexten: word erase, literal next and reprint are text.
+    if ((settings.c_lflag & IEXTEN) == 0) {
+        keys.wordErase = keys.literalNext = keys.reprint = 0;
+    }
+    // stty ixon: Ctrl+S and Ctrl+Q are the terminal's flow control, never text.
+    if ((settings.c_iflag & IXON) != 0) {
+        keys.stop = settings.c_cc[VSTOP];
+        keys.start = settings.c_cc[VSTART];
+    }
+    // stty -echo asks for no echo; without line editing (as another program's own
+    // line editor leaves the terminal for the next), echo off says nothing.
+    keys.echo = (settings.c_lflag & ICANON) == 0 || (settings.c_lflag & ECHO) != 0;
     return keys;
 }
 
@@ -223,26 +197,29 @@ public:
     Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds wait) override {
         const int timeoutMs = wait == waitForInput ? -1 : static_cast<int>(wait.count());
         for (;;) {
-            // A continue just before the wait began still ends it, through the wake pipe.
-            std::array<pollfd, 2> requests{{{in_, POLLIN, 0}, {continueWakeFd(), POLLIN, 0}}};
+            // A continue or a resize just before the wait began still ends it, through the wake pipe.
+            std::array<pollfd, 2> requests{{{in_, POLLIN, 0}, {wakeFd(), POLLIN, 0}}};
             const int ready = poll(requests.data(), requests.size(), timeoutMs);
             if ((ready < 0 && errno == EINTR) || (ready > 0 && (requests[1].revents & POLLIN) != 0)) {
-                drainContinueWake();
+                drainWake();
                 return Read::interrupted;
             }
             if (ready == 0) {
                 return Read::timedOut;
             }
             std::array<unsigned char, readChunk> buffer{};
-            const ssize_t count = retryOnInterrupt([&] { return ::read(in_, buffer.data(), buffer.size()); });
+            const ssize_t count = ::read(in_, buffer.data(), buffer.size());
+            if (count < 0 && errno == EINTR) {
+                // Stopped in the read (from the background, SIGTTIN) and continued since.
+                drainWake();
+                return Read::interrupted;
+            }
             if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
                 continue; // a terminal opened non-blocking: poll waits instead
             }
-            if (count < 0 && errno != EIO) {
-                failToRead(errno);
-            }
             if (count <= 0) {
-                return Read::ended; // hung up
+                // A terminal that has gone away (EIO, or nothing more to read) is an input error.
+                failToRead(count < 0 ? errno : EIO);
             }
             queue.insert(queue.end(), buffer.begin(), std::next(buffer.begin(), count));
             return Read::bytes;
@@ -257,7 +234,12 @@ public:
 
     std::uint32_t continuations() const override { return goblins::continuations(); }
 
+    std::optional<EditingKeys> editingKeys() const override { return editingKeysOf(playerSettings()); }
+
     std::int32_t columns() const override {
+        if (!cursorMoves_) {
+            return 0; // an endless line: no control sequence reaches a terminal that has none
+        }
         if (takeWindowResized() || !columnsKnown_) {
             columns_ = windowColumns(in_);
             columnsKnown_ = true;
@@ -269,23 +251,13 @@ private:
     int in_;
     int out_;
     bool outputOnEchoScreen_;
+    bool cursorMoves_ = !isDumbTerminal();
     int echo_ = -1;
     bool ownsEcho_ = false;
     // Asked again only after SIGWINCH: the line editor asks for every byte typed.
     mutable std::int32_t columns_ = 0;
     mutable bool columnsKnown_ = false;
 };
-
-bool takeSettings(int fd) {
-    modes.fd = fd;
-    waitForForeground();
-    if (tcgetattr(fd, &modes.original) != 0) {
-        return false;
-    }
-    modes.keyMode = makeKeyMode(modes.original);
-    modes.held = 1;
-    return true;
-}
 
 // The terminal in key mode from construction to destruction.
 class TerminalConsole final : public KeyModeConsole {
@@ -297,8 +269,7 @@ public:
 
     ~TerminalConsole() override {
         flush();
-        modes.held = 0;
-        giveBackTerminal();
+        releaseTerminal();
     }
 
     TerminalConsole(const TerminalConsole&) = delete;
@@ -319,27 +290,6 @@ public:
 
 } // namespace
 
-// Changing the terminal from the background would stop the game, and the
-// terminal belongs to the shell then. Async-signal-safe, as are the two below.
-bool gameInForeground() {
-    const pid_t foreground = tcgetpgrp(modes.fd);
-    return foreground < 0 || foreground == getpgrp();
-}
-
-void giveBackTerminal() {
-    if (modes.applied != 0 && gameInForeground()) {
-        tcsetattr(modes.fd, TCSANOW, &modes.original);
-    }
-    modes.applied = 0;
-}
-
-void takeTerminal() {
-    if (modes.held != 0 && modes.applied == 0 && gameInForeground()) {
-        tcsetattr(modes.fd, TCSANOW, &modes.keyMode);
-        modes.applied = 1;
-    }
-}
-
 std::int32_t windowColumns(int fd) {
     winsize size{};
     if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
@@ -349,10 +299,10 @@ std::int32_t windowColumns(int fd) {
 }
 
 std::unique_ptr<Console> openTerminal(int inFd, int outFd) {
-    if (!takeSettings(inFd)) {
+    if (!holdTerminal(inFd)) {
         return nullptr;
     }
-    return std::make_unique<TerminalConsole>(inFd, outFd, editingKeysOf(modes.original));
+    return std::make_unique<TerminalConsole>(inFd, outFd, editingKeysOf(playerSettings()));
 }
 
 std::unique_ptr<ByteTerminal> openByteTerminal(int inFd, int outFd) {

@@ -2,6 +2,7 @@
 // The terminal console in this process, on a pseudo-terminal pair: key mode,
 // and lines typed, edited and echoed in one stream with the keys.
 #include "platform/posix/terminal.hpp"
+#include "support/key_dialects.hpp"
 #include "support/pseudo_terminal.hpp"
 
 #include <gtest/gtest.h>
@@ -138,6 +139,20 @@ TEST(LineEditing, EditsAsTheTerminalWould) {
             EXPECT_EQ(line, expected);
         }
         EXPECT_EQ(terminal.shown(c.echo.size()), c.echo);
+    }
+}
+
+// A function key of any terminal's dialect adds nothing to a name, takes
+// nothing after it, and an Enter after a lone Esc ends the line.
+TEST(LineEditing, EveryDialectsKeysAddNothingToALine) {
+    TerminalPair terminal;
+    for (const DialectKey& key : dialectKeys()) {
+        SCOPED_TRACE(std::string(key.dialect) + " " + key.key);
+        terminal.type(key.left.empty() ? "Her" + key.bytes + "o\r" : "Hero" + key.bytes + key.left);
+        std::string line = "old";
+        terminal.console().readLine(line);
+        EXPECT_EQ(line, "Hero");
+        EXPECT_EQ(terminal.shown(6), "Hero\r\n");
     }
 }
 

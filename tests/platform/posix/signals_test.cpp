@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace goblins::testing {
 namespace {
@@ -127,6 +130,34 @@ TEST(TerminalSignals, HangUpEndsTheGame) {
             EXPECT_TRUE(WIFSIGNALED(status) ? WTERMSIG(status) == SIGHUP : WEXITSTATUS(status) <= 1)
                 << status;
         }
+    }
+}
+
+// With SIGHUP ignored, a terminal that has gone away is an input error wherever
+// the game waits: status 1, and the message where it can still be written.
+TEST(TerminalSignals, HangUpWithTheSignalIgnoredIsAnInputErrorEverywhere) {
+    for (const Waiting waiting : {Waiting::forKey, Waiting::forLine, Waiting::inFightPause}) {
+        SCOPED_TRACE(describe(waiting));
+        const std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
+        ASSERT_NE(file, nullptr);
+        const int errors = fileno(file.get());
+        Options options;
+        options.inChild = [errors] {
+            signal(SIGHUP, SIG_IGN);
+            dup2(errors, STDERR_FILENO);
+        };
+        PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+        bringTo(game, waiting);
+        game.closeMaster();
+        const int status = game.waitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        std::string message(256, '\0');
+        const ssize_t count = pread(errors, message.data(), message.size(), 0);
+        message.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+        EXPECT_TRUE(message == "goblins: read error: Input/output error\n" ||
+                    message == "goblins: write error: Input/output error\n")
+            << message;
     }
 }
 

@@ -2,20 +2,25 @@
 // The real game at a real (pseudo-)terminal: key mode, echo, escape keys, keys
 // and lines typed ahead or pasted, odd settings, restoring the terminal, and
 // output that cannot be written.
-#include "platform/posix/signals.hpp"
+#include "console/key_mode_console.hpp"
 #include "platform/posix/terminal.hpp"
+#include "platform/posix/terminal_state.hpp"
+#include "support/key_dialects.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/screens.hpp"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,12 +66,26 @@ TEST_F(StartedGame, KeysAreNotEchoedAndControlAndEscapeKeysDoNothing) {
 
 TEST_F(StartedGame, LongAndMalformedEscapeSequencesAreIgnoredKeys) {
     // Shift+Meta+Up and Shift+Meta+F3 in xterm's encoding (the R is no respawn),
-    // an X10 mouse report (its bytes no attack, no respawn), and garbage too long
-    // to be a key.
-    game.type("\x1b[1;10A\x1b[1;10R\x1b[M ar\x1b[" + std::string(40, '1') + "A");
+    // SCO's F1 (the game never asks for mouse reports), an SGR mouse report, and
+    // garbage too long to be a key.
+    game.type("\x1b[1;10A\x1b[1;10R\x1b[M\x1b[<0;12;5M\x1b[" + std::string(40, '1') + "A");
     game.type("s");
     ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
     EXPECT_EQ(sinceStartup(), heroSheets);
+}
+
+// Each key in one write, as the terminal sends it: none acts, and an Enter
+// after an Esc is still Enter, which shows an empty line.
+TEST_F(StartedGame, EveryDialectsKeysDoNothingAtTheMenu) {
+    std::string expected;
+    for (const DialectKey& key : dialectKeys()) {
+        game.type(key.bytes + key.left);
+        expected += key.left.empty() ? "" : "\n";
+    }
+    game.type("s");
+    expected += heroSheets;
+    ASSERT_TRUE(game.waitFor(heroSheets, 10s, startupScreenForHero.size())) << sinceStartup();
+    EXPECT_EQ(sinceStartup(), expected);
 }
 
 TEST_F(StartedGame, QuitRestoresTheTerminalAndExitsZero) {
@@ -469,6 +488,104 @@ TEST(TerminalWindow, ColumnsFollowAResize) {
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the width was not the window's after a resize";
+}
+
+// A terminal that stops the game once, just before the real terminal's wait
+// begins: after the console's last flush, where a continue finds no wait to
+// interrupt, and only the wake pipe can end the wait that follows.
+class StopsJustBeforeTheWait final : public ByteTerminal {
+public:
+    explicit StopsJustBeforeTheWait(ByteTerminal& real) : real_(real) {}
+
+    Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds wait) override {
+        if (!stopped_) {
+            stopped_ = true;
+            std::raise(SIGTSTP); // returns once the job-control parent has continued the game
+        }
+        return real_.readBytes(queue, wait);
+    }
+    void writeOutput(std::string_view text) override { real_.writeOutput(text); }
+    void writeEcho(std::string_view text) override { real_.writeEcho(text); }
+    void raise(LineSignal signal) override { real_.raise(signal); }
+    std::uint32_t continuations() const override { return real_.continuations(); }
+    std::int32_t columns() const override { return real_.columns(); }
+
+private:
+    ByteTerminal& real_;
+    bool stopped_ = false;
+};
+
+// In the job: a name read at the terminal, stopped and continued just before its wait.
+[[noreturn]] void readNameStoppedBeforeTheWait(int slave) {
+    installSignalHandlers();
+    if (!holdTerminal(slave)) {
+        _exit(4);
+    }
+    takeTerminal();
+    const auto real = openByteTerminal(slave, slave);
+    StopsJustBeforeTheWait terminal(*real);
+    KeyModeConsole console(terminal, EditingKeys{});
+    console.write("Name: ");
+    std::string name;
+    console.readLine(name);
+    releaseTerminal();
+    _exit(name == "Hero" ? 0 : 3);
+}
+
+// The job-control parent: continues the stopped job in the foreground, waits for
+// the prompt drawn again, types the name; 0 if the job read it.
+int continueAndTypeTheName(int master, pid_t job) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) {
+        return 5;
+    }
+    kill(job, SIGCONT);
+    std::string shown;
+    pollfd request{master, POLLIN, 0};
+    char buffer[256];
+    while (shown.find("\rName: ") == std::string::npos) {
+        if (poll(&request, 1, 10000) <= 0) {
+            kill(job, SIGKILL);
+            return 6; // the wait went on as if no continue had come
+        }
+        const ssize_t count = read(master, buffer, sizeof buffer);
+        if (count <= 0) {
+            return 7;
+        }
+        shown.append(buffer, static_cast<std::size_t>(count));
+    }
+    if (write(master, "Hero\r", 5) != 5 || waitpid(job, &status, 0) != job) {
+        return 8;
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 9;
+}
+
+TEST(TerminalContinue, AContinueJustBeforeTheWaitStillShowsTheLineAgain) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // A session on a fresh terminal, and the job in a process group of its own in
+        // front, so that its stop is not dropped as an orphan's would be.
+        int master = -1;
+        int slave = -1;
+        if (!openPseudoTerminal(master, slave) || setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) {
+            _exit(2);
+        }
+        signal(SIGTTOU, SIG_IGN);
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            signal(SIGTTOU, SIG_DFL);
+            readNameStoppedBeforeTheWait(slave);
+        }
+        setpgid(job, job);
+        tcsetpgrp(slave, job);
+        _exit(continueAndTypeTheName(master, job));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "6: the line was not shown again after the continue";
 }
 
 // Runs the game with standard input from a file holding `input` and the output
