@@ -274,6 +274,8 @@ void holdAloneWindowOpen(ConsoleWindow& window) {
     window.beginKeyWait();
     for (std::optional<ConsoleKeyEvent> event = window.nextKeyEvent(); event; event = window.nextKeyEvent()) {
         if (event->pressed && !isModifierOrLock(event->virtualKey)) {
+            // For a console that stays, as a terminal's under wine does.
+            window.write("\n");
             return;
         }
     }

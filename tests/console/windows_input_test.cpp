@@ -464,26 +464,31 @@ TEST(ConsoleWindows, AWindowOfTheGamesOwnWaitsForAKeyAtTheEnd) {
     const ConsoleKeyEvent x{true, false, u'x', false, false, 'X'};
     const ConsoleKeyEvent xReleased{released, false, u'x', false, false, 'X'};
     const ConsoleKeyEvent up{true, false, 0, false, false, 0x26, false, 1, true};
+    const std::string waited = "\nPress any key to close this window.";
     struct Case {
         const char* what;
         std::size_t processes;
         std::deque<ConsoleKeyEvent> events;
-        bool waits;
+        std::string shown;
         std::size_t eventsLeft;
     };
     const Case cases[] = {
-        {"double-clicked: a key closes", 1, {x, xReleased}, true, 1},
-        {"double-clicked: Shift and Ctrl alone do not", 1, {shift, control, xReleased, up, x}, true, 1},
-        {"double-clicked, the input ending", 1, {shift}, true, 0},
-        {"started from cmd", 2, {x}, false, 1},
-        {"cmd running a script", 3, {x}, false, 1},
-        {"no count to be had", 0, {x}, false, 1},
+        {"double-clicked: a key closes", 1, {x, xReleased}, waited + "\n", 1},
+        {"double-clicked: Shift and Ctrl alone do not",
+         1,
+         {shift, control, xReleased, up, x},
+         waited + "\n",
+         1},
+        {"double-clicked, the input ending", 1, {shift}, waited, 0},
+        {"started from cmd", 2, {x}, "", 1},
+        {"cmd running a script", 3, {x}, "", 1},
+        {"no count to be had", 0, {x}, "", 1},
     };
     for (const Case& c : cases) {
         FakeWindow window(c.processes, c.events);
         holdAloneWindowOpen(window);
-        EXPECT_EQ(window.shown(), c.waits ? "\nPress any key to close this window." : "") << c.what;
-        EXPECT_EQ(window.waited(), c.waits) << c.what;
+        EXPECT_EQ(window.shown(), c.shown) << c.what;
+        EXPECT_EQ(window.waited(), !c.shown.empty()) << c.what;
         EXPECT_EQ(window.eventsLeft(), c.eventsLeft) << c.what;
     }
 }

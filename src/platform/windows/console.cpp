@@ -282,7 +282,7 @@ ConsoleKeyEvent eventOf(const KEY_EVENT_RECORD& event) {
 }
 
 // The next key event of the console's input; nullopt once it has ended.
-std::optional<KEY_EVENT_RECORD> readKeyEvent(HANDLE input) {
+std::optional<ConsoleKeyEvent> readKeyEvent(HANDLE input) {
     for (;;) {
         INPUT_RECORD record{};
         DWORD count = 0;
@@ -290,7 +290,7 @@ std::optional<KEY_EVENT_RECORD> readKeyEvent(HANDLE input) {
             return std::nullopt;
         }
         if (count == 1 && record.EventType == KEY_EVENT) {
-            return record.Event.KeyEvent;
+            return eventOf(record.Event.KeyEvent);
         }
     }
 }
@@ -310,6 +310,9 @@ public:
         output_.flush();
     }
 
+    // Keys typed ahead (a Y held down) would close the window unread; and
+    // Ctrl+C, which would end the game with the status of an interrupted one,
+    // is one more key here.
     void beginKeyWait() override {
         FlushConsoleInputBuffer(input_);
         DWORD mode = 0;
@@ -318,13 +321,7 @@ public:
         }
     }
 
-    std::optional<ConsoleKeyEvent> nextKeyEvent() override {
-        const std::optional<KEY_EVENT_RECORD> event = readKeyEvent(input_);
-        if (!event) {
-            return std::nullopt;
-        }
-        return eventOf(*event);
-    }
+    std::optional<ConsoleKeyEvent> nextKeyEvent() override { return readKeyEvent(input_); }
 
 private:
     HANDLE input_;
@@ -359,11 +356,11 @@ public:
             return *repeat;
         }
         for (;;) {
-            const std::optional<KEY_EVENT_RECORD> event = readKeyEvent(input_);
+            const std::optional<ConsoleKeyEvent> event = readKeyEvent(input_);
             if (!event) {
                 return endOfInput;
             }
-            if (const auto key = keys_.take(eventOf(*event))) {
+            if (const auto key = keys_.take(*event)) {
                 return *key;
             }
         }

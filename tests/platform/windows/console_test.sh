@@ -300,6 +300,7 @@ wait_for "Press any key to close this window."
 screen | grep -A2 -x Goodbye | grep -qx "Press any key to close this window." || fail "the last words"
 keys x
 [ "$(exit_status)" = 0 ] || fail "a window of its own: exit status"
+screen | grep -qx "exited 0" || fail "a window of its own: no line end after the key"
 # From the command prompt, the game ends at once.
 start "\"$runner\" cmd /c \"$windows_exe\""
 wait_for "What's your name:"
