@@ -475,8 +475,9 @@ std::unique_ptr<Pause> openPause() {
 
 CommandLineConventions commandLineConventions() {
     CommandLineConventions conventions;
-    // cmd has no printf; a session is a file typed in.
-    conventions.pipedSession = "type session.txt | goblins.exe";
+    // cmd has no printf; a session is a file typed in, or redirected.
+    conventions.pipedSession =
+        "type session.txt | goblins.exe,\nor redirected from a file:  goblins.exe < session.txt";
     conventions.rulesPlace = "in README.txt, beside goblins.exe";
     conventions.statusOneWhen = "the output cannot be written";
     conventions.questionMarkAsksForHelp = true;

@@ -149,7 +149,8 @@ for option in '/?' '-?'; do
   [ "$status" = 0 ] && [ "$(printf '%s\n' "$help" | head -n 1)" = "Usage: goblins [/? | OPTION]" ] ||
     { echo "FAIL: goblins.exe $option: status $status"; echo "$help"; exit 1; }
   case "$help" in
-    *"piped in:  type session.txt | goblins.exe"*"The rules are in README.txt"*) ;;
+    *"piped in:  type session.txt | goblins.exe,
+or redirected from a file:  goblins.exe < session.txt"*"The rules are in README.txt"*) ;;
     *) echo "FAIL: goblins.exe $option names no Windows things"; echo "$help"; exit 1 ;;
   esac
 done
