@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Key events as keys and console lines as typed input.
+// Key events as keys, console lines as typed input, and the rest of what the
+// Windows console's input means.
 #include "console/windows_input.hpp"
 
 #include "console/text.hpp"

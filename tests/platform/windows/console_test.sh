@@ -198,6 +198,7 @@ start "\"$runner\" \"$injector\" text=Hero enter key=12,0,1,A key=41,61,1,A key=
   key=12,0,1,A key=61,0,1,A key=61,0,1,AU key=61,0,1,A key=61,0,1,AU key=65,0,1,A key=65,0,1,AU key=12,73,1,U \
   key=51,71 key=59,79 -- \"$windows_exe\""
 [ "$(exit_status)" = 0 ] || fail "Alt with a key: exit status"
+wait_for "exited 0"
 ! screen | grep -qF " ) :: " || fail "Alt+A started a fight"
 [ "$(screen | grep -cF " Con: 15")" = 2 ] || fail "a key composed on the keypad was lost"
 start "\"$runner\" \"$injector\" echo-off -- \"$windows_exe\""
@@ -301,6 +302,7 @@ wait_for "Press any key to close this window."
 screen | grep -A2 -x Goodbye | grep -qx "Press any key to close this window." || fail "the last words"
 keys x
 [ "$(exit_status)" = 0 ] || fail "a window of its own: exit status"
+wait_for "exited 0"
 screen | grep -qx "exited 0" || fail "a window of its own: no line end after the key"
 # From the command prompt, the game ends at once.
 start "\"$runner\" cmd /c \"$windows_exe\""
@@ -310,6 +312,7 @@ keys Enter
 wait_for "Q) Quit"
 keys q y
 [ "$(exit_status)" = 0 ] || fail "a game from cmd: exit status"
+wait_for "exited 0"
 ! screen | grep -qF "Press any key" || fail "a game from cmd waited for a key"
 
 # ---- A session typed from a file at the command prompt, shown at the console ----------
