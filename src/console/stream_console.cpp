@@ -77,7 +77,10 @@ void PipedText::readByteOrderMark() {
         putBack_.clear();
     } else if (putBack_.empty() && matches("\xFF\xFE")) {
         putBack_.clear();
-        utf16_ = true;
+        encoding_ = Encoding::utf16LittleEndian;
+    } else if (putBack_.empty() && matches("\xFE\xFF")) {
+        putBack_.clear();
+        encoding_ = Encoding::utf16BigEndian;
     }
 }
 
@@ -109,7 +112,7 @@ std::optional<std::string> PipedText::take() {
 // One character as UTF-8: a byte that is no part of one stays as it is, unless
 // a code page is given to read the rest of its line in.
 std::optional<std::string> PipedText::nextCharacter() {
-    if (utf16_) {
+    if (encoding_ != Encoding::utf8) {
         return nextUtf16Character();
     }
     const int_type first = takeByte();
@@ -147,17 +150,20 @@ std::optional<std::string> PipedText::nextUtf16Character() {
     return utf16ToUtf8(units);
 }
 
-// Low byte first; a last odd byte is a broken unit.
+// In the byte order of the mark; a last odd byte is a broken unit.
 std::optional<char16_t> PipedText::nextUtf16Unit() {
-    const int_type low = takeByte();
-    if (traits_type::eq_int_type(low, traits_type::eof())) {
+    const int_type first = takeByte();
+    if (traits_type::eq_int_type(first, traits_type::eof())) {
         return std::nullopt;
     }
-    const int_type high = takeByte();
-    if (traits_type::eq_int_type(high, traits_type::eof())) {
+    const int_type second = takeByte();
+    if (traits_type::eq_int_type(second, traits_type::eof())) {
         return char16_t{0xFFFD};
     }
-    return static_cast<char16_t>(static_cast<unsigned>(low) | (static_cast<unsigned>(high) << 8U));
+    const bool lowFirst = encoding_ == Encoding::utf16LittleEndian;
+    const auto low = static_cast<unsigned>(lowFirst ? first : second);
+    const auto high = static_cast<unsigned>(lowFirst ? second : first);
+    return static_cast<char16_t>(low | (high << 8U));
 }
 
 Key StreamConsole::readKey() {

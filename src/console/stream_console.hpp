@@ -16,8 +16,8 @@
 namespace goblins {
 
 // Piped text as the game reads it, whatever editor saved it: UTF-8, with a
-// leading UTF-8 byte-order mark skipped, input that starts with a UTF-16LE
-// byte-order mark read as UTF-16, and CR LF ending a line as LF does. A line
+// leading UTF-8 byte-order mark skipped, input that starts with a UTF-16LE or
+// UTF-16BE byte-order mark read as UTF-16, and CR LF ending a line as LF does. A line
 // in which bytes are not UTF-8 is decoded from the given code page, if any,
 // from its first such byte on.
 class PipedText final : public std::streambuf {
@@ -42,8 +42,9 @@ private:
 
     std::streambuf& source_;
     DecodeCodePage decodeCodePage_;
+    enum class Encoding { utf8, utf16LittleEndian, utf16BigEndian };
     bool started_ = false;
-    bool utf16_ = false;
+    Encoding encoding_ = Encoding::utf8;
     // Bytes read while looking for a byte-order mark that was not there.
     std::string putBack_;
     // The character after a CR, read to see whether it was LF.

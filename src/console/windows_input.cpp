@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Key events as keys and console lines as typed input.
+// Key events as keys, console lines as typed input, and the rest of what the
+// Windows console's input means.
 #include "console/windows_input.hpp"
 
 #include "console/text.hpp"
 
 #include <algorithm>
+#include <iterator>
 
 namespace goblins {
 
@@ -15,6 +17,20 @@ constexpr char16_t lastAscii = 0x7F;
 
 bool isLetterKey(std::uint16_t virtualKey) {
     return virtualKey >= 'A' && virtualKey <= 'Z';
+}
+
+constexpr std::uint16_t numpad0 = 0x60;
+constexpr std::uint16_t numpad9 = 0x69;
+// With Num Lock off the keypad's digits are its Ins, End, Down, PgDn, Left,
+// Clear (5), Right, Home, Up and PgUp, told from the grey keys by not being enhanced.
+constexpr std::uint16_t keypadWithoutNumLock[] = {0x2D, 0x23, 0x28, 0x22, 0x25, 0x0C, 0x27, 0x24, 0x26, 0x21};
+
+bool isNumpadDigit(const ConsoleKeyEvent& event) {
+    if (event.virtualKey >= numpad0 && event.virtualKey <= numpad9) {
+        return true;
+    }
+    return !event.enhanced && std::find(std::begin(keypadWithoutNumLock), std::end(keypadWithoutNumLock),
+                                        event.virtualKey) != std::end(keypadWithoutNumLock);
 }
 
 } // namespace
@@ -38,6 +54,15 @@ std::optional<Key> keyOf(const ConsoleKeyEvent& event) {
 }
 
 std::optional<Key> ConsoleKeys::take(const ConsoleKeyEvent& event) {
+    if (event.altReleased) {
+        const bool composed = numpadDigitsWithAlt_;
+        numpadDigitsWithAlt_ = false;
+        if (!composed) {
+            return std::nullopt;
+        }
+    } else if (event.pressed && event.alt && isNumpadDigit(event)) {
+        numpadDigitsWithAlt_ = true;
+    }
     const std::optional<Key> key = keyOf(event);
     if (key) {
         key_ = *key;
@@ -192,6 +217,69 @@ std::u16string_view trimSystemMessage(std::u16string_view message) {
         message.remove_suffix(1);
     }
     return message;
+}
+
+bool isClosedPipe(std::uint32_t error) {
+    return error == errorNoData || error == errorBrokenPipe || error == errorPipeNotConnected;
+}
+
+std::uint32_t codePageOfInput(InputSource source, std::uint32_t consoleCodePage, std::uint32_t ansiCodePage) {
+    if (source == InputSource::file || consoleCodePage == 0) {
+        return ansiCodePage;
+    }
+    return consoleCodePage;
+}
+
+ControlOutcome outcomeOf(ConsoleControl event, bool interruptsEndTheGame) {
+    if (event == ConsoleControl::closeOrLogoff) {
+        return ControlOutcome::passedOn;
+    }
+    return interruptsEndTheGame ? ControlOutcome::endsTheGame : ControlOutcome::ignored;
+}
+
+namespace {
+
+// Keys that are never pressed alone to go on.
+bool isModifierOrLock(std::uint16_t virtualKey) {
+    constexpr std::uint16_t shift = 0x10;
+    constexpr std::uint16_t control = 0x11;
+    constexpr std::uint16_t alt = 0x12;
+    constexpr std::uint16_t capsLock = 0x14;
+    constexpr std::uint16_t leftWindows = 0x5B;
+    constexpr std::uint16_t rightWindows = 0x5C;
+    constexpr std::uint16_t numLock = 0x90;
+    constexpr std::uint16_t scrollLock = 0x91;
+    // Left and right Shift, Ctrl and Alt.
+    constexpr std::uint16_t firstSided = 0xA0;
+    constexpr std::uint16_t lastSided = 0xA5;
+    switch (virtualKey) {
+    case shift:
+    case control:
+    case alt:
+    case capsLock:
+    case leftWindows:
+    case rightWindows:
+    case numLock:
+    case scrollLock: return true;
+    default: return virtualKey >= firstSided && virtualKey <= lastSided;
+    }
+}
+
+} // namespace
+
+void holdAloneWindowOpen(ConsoleWindow& window) {
+    if (window.processCount() != 1) {
+        return;
+    }
+    window.write(pressAnyKeyToClose);
+    window.beginKeyWait();
+    for (std::optional<ConsoleKeyEvent> event = window.nextKeyEvent(); event; event = window.nextKeyEvent()) {
+        if (event->pressed && !isModifierOrLock(event->virtualKey)) {
+            // For a console that stays, as a terminal's under wine does.
+            window.write("\n");
+            return;
+        }
+    }
 }
 
 } // namespace goblins

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the Windows console's input means to the game: a key event as a key,
-// a line from the console's own line read as typed input. Portable, so that
-// it is tested on every platform; platform/windows/console.cpp reads the console.
+// a line from the console's own line read as typed input, a control event,
+// piped bytes' code page, and the end of a game in a window of its own.
+// Portable, so that it is tested on every platform; platform/windows/console.cpp
+// reads the console.
 #pragma once
 
 #include "seams/seams.hpp"
@@ -32,6 +34,9 @@ struct ConsoleKeyEvent {
     bool shift = false;
     // A key held down may come as one event that repeats.
     std::uint16_t repeatCount = 1;
+    // One of the keys doubled on the keyboard (the grey cursor keys, not the
+    // numeric keypad's).
+    bool enhanced = false;
 };
 
 // The key a console key event makes, or nullopt if it makes none. Only ASCII
@@ -43,7 +48,9 @@ struct ConsoleKeyEvent {
 std::optional<Key> keyOf(const ConsoleKeyEvent& event);
 
 // The keys of console key events, one at a time: an event that repeats gives
-// its key as many times.
+// its key as many times. A character carried by Alt's release is taken only
+// after digits on the numeric keypad, as Windows composes one; a console that
+// sends one after Alt with a letter (wine's) makes no second key of it.
 class ConsoleKeys {
 public:
     // The event's first key, if it makes one; its repeats wait for next().
@@ -54,6 +61,7 @@ public:
 private:
     Key key_ = unboundKey;
     std::uint16_t repeatsLeft_ = 0;
+    bool numpadDigitsWithAlt_ = false;
 };
 
 // The console's Enter ends a line with CR LF; a Ctrl+Z in it ends the input
@@ -101,5 +109,57 @@ std::vector<std::u16string> splitCommandLine(std::u16string_view line);
 
 // A system error text as strerror gives one: no final full stop, no line break.
 std::u16string_view trimSystemMessage(std::u16string_view message);
+
+// The system's errors for a write to a pipe whose reader went away: `| more`
+// quit early gives ERROR_NO_DATA ("The pipe is being closed") on Windows.
+inline constexpr std::uint32_t errorBrokenPipe = 109;
+inline constexpr std::uint32_t errorNoData = 232;
+inline constexpr std::uint32_t errorPipeNotConnected = 233;
+bool isClosedPipe(std::uint32_t error);
+
+// Where piped text comes from: a file redirected with `<`, or a pipe or a device.
+enum class InputSource { file, pipeOrDevice };
+
+// The code page of piped bytes that are not UTF-8. A file saved as "ANSI" (by
+// Notepad) is in the system's ANSI code page; what programs write to a pipe
+// (`echo`, `type`) is in the console's. With no console (code page 0), ANSI.
+std::uint32_t codePageOfInput(InputSource source, std::uint32_t consoleCodePage, std::uint32_t ansiCodePage);
+
+// The control events the console sends the game.
+enum class ConsoleControl { ctrlC, ctrlBreak, closeOrLogoff };
+enum class ControlOutcome {
+    ignored,
+    // The line typed so far ended with `interruptedLineEnd`, the game ended as
+    // Windows ends a program on Ctrl+C.
+    endsTheGame,
+    // To the system's own handler, which ends the game at once.
+    passedOn,
+};
+// Ctrl+C and Ctrl+Break are keys with no command at a key wait and in a
+// fight's pause; where typed text is read they end the game.
+ControlOutcome outcomeOf(ConsoleControl event, bool interruptsEndTheGame);
+// What ends the line of an interrupted prompt, as the command prompt shows it.
+inline constexpr std::u16string_view interruptedLineEnd = u"^C\r\n";
+
+// The console as the end of a game sees it.
+class ConsoleWindow {
+public:
+    virtual ~ConsoleWindow() = default;
+    // How many programs are attached to the console, the game included; 0 if unknown.
+    virtual std::size_t processCount() = 0;
+    // Shows the text at once.
+    virtual void write(std::string_view text) = 0;
+    // Keys typed before now are dropped, and Ctrl+C comes as a key.
+    virtual void beginKeyWait() = 0;
+    // The next key event; nullopt once the input has ended.
+    virtual std::optional<ConsoleKeyEvent> nextKeyEvent() = 0;
+};
+
+// A console that is the game's alone, as Windows opens one for a program
+// started from Explorer, closes when the game ends: the game then says so and
+// waits for a key, so that its farewell can be read. Shift, Ctrl, Alt and the
+// lock keys alone are no key. A console shared with cmd or a script is left at once.
+void holdAloneWindowOpen(ConsoleWindow& window);
+inline constexpr std::string_view pressAnyKeyToClose = "\nPress any key to close this window.";
 
 } // namespace goblins

@@ -11,7 +11,7 @@ namespace goblins {
 
 namespace {
 
-constexpr const char* helpStart = R"(Usage: goblins [OPTION]
+constexpr const char* helpStart = R"(
 A turn-based role-playing game for the text console: name your character,
 then face one goblin after another, with single key presses.
 
@@ -28,7 +28,9 @@ When standard input is not a terminal, keys and typed lines are read from it
 in order, so a session can be piped in:  )";
 
 std::string helpText(const CommandLineConventions& conventions) {
-    return std::string(helpStart) + conventions.pipedSession + "\n\nExit status: 0, 1 if " +
+    const char* usage =
+        conventions.questionMarkAsksForHelp ? "Usage: goblins [/? | OPTION]" : "Usage: goblins [OPTION]";
+    return usage + std::string(helpStart) + conventions.pipedSession + "\n\nExit status: 0, 1 if " +
            conventions.statusOneWhen + ",\n2 on a usage error.\nThe rules are " + conventions.rulesPlace +
            ".\n";
 }

@@ -129,6 +129,13 @@ TEST(PipedText, SessionFilesAsEditorsSaveThem) {
          "A\0B"s,
          "A\xef\xbf\xbd", "A\xef\xbf\xbd"},
         {"an unpaired surrogate", "\xff\xfe\x3d\xd8\n\0"s, "\xef\xbf\xbd\n", "\xef\xbf\xbd\n"},
+        {"UTF-16BE", "\xfe\xff\0J\x04\x16\0\r\0\n\0s\xd8=\xde\0"s, "J\xd0\x96\ns\xf0\x9f\x98\x80",
+         "J\xd0\x96\ns\xf0\x9f\x98\x80"},
+        {"UTF-16BE ending in an odd byte",
+         "\xfe\xff\0"
+         "A\0"s,
+         "A\xef\xbf\xbd", "A\xef\xbf\xbd"},
+        {"the start of a big-endian mark only", "\xfeX\n", "\xfeX\n", "\xc3\xbeX\n"},
         {"bytes of a code page", "Jos\xe9\r\nsqy", "Jos\xe9\nsqy", "Jos\xc3\xa9\nsqy"},
         {"UTF-8 before a code page's byte in one line", "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6",
          "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6", "\xc3\xa9\xc3\xa9 \xc3\xa9\nJ\xc3\xb6"},

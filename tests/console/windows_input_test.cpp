@@ -47,6 +47,13 @@ TEST(ConsoleKeys, Cases) {
         {"Shift+S on a Russian layout", {true, false, 0x042B, false, false, 'S', true}, 'S'},
         {"Y on a Greek layout", {true, false, 0x03C5, false, false, 'Y'}, 'y'},
         {"Q on a Russian layout", {true, false, 0x0439, false, false, 'Q'}, 'q'},
+        // The first and the last letter key.
+        {"A on a Russian layout", {true, false, 0x0444, false, false, 'A'}, 'a'},
+        {"Z on a Russian layout", {true, false, 0x044F, false, false, 'Z'}, 'z'},
+        {"Shift+A on a Russian layout", {true, false, 0x0424, false, false, 'A', true}, 'A'},
+        {"Shift+Z on a Russian layout", {true, false, 0x042F, false, false, 'Z', true}, 'Z'},
+        {"a letter of another script just before A", {true, false, 0x0444, false, false, '@'}, unboundKey},
+        {"a letter of another script just after Z", {true, false, 0x0445, false, false, '['}, unboundKey},
         {"a letter of another script on no letter key",
          {true, false, 0x0451, false, false, 0xC0},
          unboundKey},
@@ -202,6 +209,71 @@ TEST(ConsoleKeys, AHeldKeyActsAsManyTimesAsItRepeats) {
     EXPECT_EQ(keys.next(), std::nullopt);
 }
 
+// Key events one after another, as the console sends them, and the keys they make.
+std::vector<Key> keysOf(const std::vector<ConsoleKeyEvent>& events) {
+    ConsoleKeys keys;
+    std::vector<Key> made;
+    for (const ConsoleKeyEvent& event : events) {
+        if (const auto key = keys.take(event)) {
+            made.push_back(*key);
+        }
+    }
+    return made;
+}
+
+constexpr std::uint16_t altKey = 0x12;
+constexpr std::uint16_t numpad1 = 0x61;
+constexpr std::uint16_t numpad5 = 0x65;
+constexpr std::uint16_t endKey = 0x23;
+constexpr std::uint16_t clearKey = 0x0C;
+
+ConsoleKeyEvent withAlt(bool pressed, std::uint16_t virtualKey, char16_t character = 0,
+                        bool enhanced = false) {
+    ConsoleKeyEvent event{pressed, false, character, true, false, virtualKey};
+    event.enhanced = enhanced;
+    return event;
+}
+
+ConsoleKeyEvent altRelease(char16_t character) {
+    return {released, true, character, false, false, altKey};
+}
+
+// Alt held while KEYS are pressed and released, then Alt's release carrying CHARACTER.
+std::vector<ConsoleKeyEvent> altWith(const std::vector<std::uint16_t>& keys, char16_t character,
+                                     bool enhanced = false) {
+    std::vector<ConsoleKeyEvent> events{withAlt(true, altKey)};
+    for (const std::uint16_t key : keys) {
+        events.push_back(withAlt(true, key, 0, enhanced));
+        events.push_back(withAlt(released, key, 0, enhanced));
+    }
+    events.push_back(altRelease(character));
+    return events;
+}
+
+TEST(ConsoleKeys, AltsReleaseTypesOnlyAfterDigitsOnTheKeypad) {
+    struct Case {
+        const char* what;
+        std::vector<ConsoleKeyEvent> events;
+        std::vector<Key> keys;
+    };
+    // Wine's console sends Alt+A as Windows does, then types "a" on Alt's release.
+    const std::vector<ConsoleKeyEvent> altA{withAlt(true, altKey), withAlt(true, 'A', u'a'),
+                                            withAlt(released, 'A', u'a'), altRelease(u'a')};
+    std::vector<ConsoleKeyEvent> composedThenAltA = altWith({numpad1, numpad1, numpad5}, u's');
+    composedThenAltA.insert(composedThenAltA.end(), altA.begin(), altA.end());
+    const Case cases[] = {
+        {"Alt+A", altA, {unboundKey}},
+        {"Alt alone, released with a character", {withAlt(true, altKey), altRelease(u'a')}, {}},
+        {"Alt+115 on the keypad", altWith({numpad1, numpad1, numpad5}, u's'), {'s'}},
+        {"Alt+115 on the keypad, Num Lock off", altWith({endKey, endKey, clearKey}, u's'), {'s'}},
+        {"Alt with the grey End key", altWith({endKey}, u's', true), {}},
+        {"a composed key, then Alt+A", composedThenAltA, {'s', unboundKey}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(keysOf(c.events), c.keys) << c.what;
+    }
+}
+
 // The console host as Windows has it: a line typed longer than the buffer of
 // the first read is cut there, and a refused buffer fails the read.
 class ConsoleHost {
@@ -314,6 +386,111 @@ TEST(ConsoleLines, CtrlZEndsOneReadAndTheNextReadWaitsForMore) {
     EXPECT_FALSE(readNumberFrom(console.typed(), number));
     EXPECT_TRUE(readNumberFrom(console.typed(), number));
     EXPECT_EQ(number, 7);
+}
+
+TEST(SystemErrors, APipeWhoseReaderWentAwayIsAClosedPipe) {
+    // ERROR_BROKEN_PIPE, ERROR_NO_DATA, ERROR_PIPE_NOT_CONNECTED.
+    for (const std::uint32_t closed : {109U, 232U, 233U}) {
+        EXPECT_TRUE(isClosedPipe(closed)) << closed;
+    }
+    // ERROR_SUCCESS, ERROR_ACCESS_DENIED, ERROR_HANDLE_DISK_FULL, ERROR_DISK_FULL.
+    for (const std::uint32_t other : {0U, 5U, 39U, 112U}) {
+        EXPECT_FALSE(isClosedPipe(other)) << other;
+    }
+}
+
+TEST(PipedBytes, AFileIsInTheAnsiCodePageAndAPipeInTheConsoles) {
+    constexpr std::uint32_t oem = 437;
+    constexpr std::uint32_t ansi = 1252;
+    EXPECT_EQ(codePageOfInput(InputSource::file, oem, ansi), ansi) << "goblins.exe < session.txt";
+    EXPECT_EQ(codePageOfInput(InputSource::pipeOrDevice, oem, ansi), oem) << "type session.txt | goblins.exe";
+    EXPECT_EQ(codePageOfInput(InputSource::pipeOrDevice, 0, ansi), ansi) << "no console";
+    EXPECT_EQ(codePageOfInput(InputSource::file, 0, ansi), ansi) << "no console";
+}
+
+TEST(ControlEvents, InterruptsAreKeysAtAKeyWaitAndEndTheGameWhereTextIsRead) {
+    struct Case {
+        ConsoleControl event;
+        bool interruptsEndTheGame;
+        ControlOutcome outcome;
+    };
+    const Case cases[] = {
+        {ConsoleControl::ctrlC, false, ControlOutcome::ignored},
+        {ConsoleControl::ctrlBreak, false, ControlOutcome::ignored},
+        {ConsoleControl::ctrlC, true, ControlOutcome::endsTheGame},
+        {ConsoleControl::ctrlBreak, true, ControlOutcome::endsTheGame},
+        {ConsoleControl::closeOrLogoff, false, ControlOutcome::passedOn},
+        {ConsoleControl::closeOrLogoff, true, ControlOutcome::passedOn},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(outcomeOf(c.event, c.interruptsEndTheGame), c.outcome) << "case " << &c - &cases[0];
+    }
+}
+
+// A console with some programs on it and key events to come.
+class FakeWindow final : public ConsoleWindow {
+public:
+    FakeWindow(std::size_t processes, std::deque<ConsoleKeyEvent> events)
+        : processes_(processes), events_(std::move(events)) {}
+
+    const std::string& shown() const { return shown_; }
+    std::size_t eventsLeft() const { return events_.size(); }
+    bool waited() const { return waited_; }
+
+    std::size_t processCount() override { return processes_; }
+    void write(std::string_view text) override { shown_ += text; }
+    void beginKeyWait() override { waited_ = true; }
+    std::optional<ConsoleKeyEvent> nextKeyEvent() override {
+        if (events_.empty()) {
+            return std::nullopt;
+        }
+        const ConsoleKeyEvent event = events_.front();
+        events_.pop_front();
+        return event;
+    }
+
+private:
+    std::size_t processes_;
+    std::deque<ConsoleKeyEvent> events_;
+    std::string shown_;
+    bool waited_ = false;
+};
+
+TEST(ConsoleWindows, AWindowOfTheGamesOwnWaitsForAKeyAtTheEnd) {
+    constexpr std::uint16_t shiftKey = 0x10;
+    constexpr std::uint16_t leftControl = 0xA2;
+    const ConsoleKeyEvent shift{true, false, 0, false, false, shiftKey, true};
+    const ConsoleKeyEvent control{true, false, 0, false, true, leftControl};
+    const ConsoleKeyEvent x{true, false, u'x', false, false, 'X'};
+    const ConsoleKeyEvent xReleased{released, false, u'x', false, false, 'X'};
+    const ConsoleKeyEvent up{true, false, 0, false, false, 0x26, false, 1, true};
+    const std::string waited = "\nPress any key to close this window.";
+    struct Case {
+        const char* what;
+        std::size_t processes;
+        std::deque<ConsoleKeyEvent> events;
+        std::string shown;
+        std::size_t eventsLeft;
+    };
+    const Case cases[] = {
+        {"double-clicked: a key closes", 1, {x, xReleased}, waited + "\n", 1},
+        {"double-clicked: Shift and Ctrl alone do not",
+         1,
+         {shift, control, xReleased, up, x},
+         waited + "\n",
+         1},
+        {"double-clicked, the input ending", 1, {shift}, waited, 0},
+        {"started from cmd", 2, {x}, "", 1},
+        {"cmd running a script", 3, {x}, "", 1},
+        {"no count to be had", 0, {x}, "", 1},
+    };
+    for (const Case& c : cases) {
+        FakeWindow window(c.processes, c.events);
+        holdAloneWindowOpen(window);
+        EXPECT_EQ(window.shown(), c.shown) << c.what;
+        EXPECT_EQ(window.waited(), !c.shown.empty()) << c.what;
+        EXPECT_EQ(window.eventsLeft(), c.eventsLeft) << c.what;
+    }
 }
 
 } // namespace

@@ -103,6 +103,7 @@ TEST(ParseCommandLine, QuestionMarksAskForHelpWhereThePlatformSaysSo) {
     EXPECT_EQ(parseCommandLine({"-?"}).text,
               "goblins: invalid option -- '?'\nTry 'goblins --help' for more information.\n");
     const std::string help = parseCommandLine({"/?"}, windows).text;
+    EXPECT_EQ(firstLine(help), "Usage: goblins [/? | OPTION]");
     EXPECT_NE(help.find("so a session can be piped in:  type session.txt | goblins.exe\n"), std::string::npos)
         << help;
     EXPECT_NE(help.find("\nThe rules are in README.txt.\n"), std::string::npos) << help;

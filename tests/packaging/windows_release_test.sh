@@ -50,7 +50,9 @@ sed "s/\$/$cr/" "$source_dir/LICENSE" | cmp -s - "$unpacked/LICENSE.txt" || fail
 readme=$(tr -d '\r' <"$unpacked/README.txt")
 for expected in "goblins $version for Windows" "type session.txt | goblins.exe" "Windows XP with Service Pack 3" \
                 "A           attack" "Q           quit" "any i686 (Pentium Pro or later) PC" "chcp 65001" \
-                "goblins /?" "The rules in brief"; do
+                "goblins /?" "The rules in brief" "goblins.exe < session.txt" "address bar" \
+                "Get-Content session.txt | .\\goblins.exe" "Windows PowerShell 5.1" \
+                "Press any key to close this window."; do
   echo "$readme" | grep -qF -- "$expected" || fail "README.txt lacks: $expected"
 done
 notices=$(tr -d '\r' <"$unpacked/NOTICES.txt")

@@ -2,7 +2,8 @@
 // The Windows platform. At a console: keys from its input events, typed lines
 // from its own line read (echoed and edited by the console), text out through
 // its wide write; UTF-16 there, UTF-8 inside. When standard input is no
-// console: keys and lines from the one stream, bytes as they come. Sleep.
+// console: keys and lines from the one stream, bytes as they come. At the end
+// of a game in a window of its own, a key before the window closes. Sleep.
 #include "console/stream_console.hpp"
 #include "console/text.hpp"
 #include "console/typed_input.hpp"
@@ -20,6 +21,7 @@
 #include <streambuf>
 #include <string>
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -48,8 +50,8 @@ struct HeldModes {
     HANDLE output = nullptr;
     DWORD outputMode = 0;
     std::atomic<bool> outputHeld{false};
-    // Ctrl+C and Ctrl+Break are keys with no command, except at a line prompt.
-    std::atomic<bool> interruptsIgnored{false};
+    // Ctrl+C and Ctrl+Break are keys with no command, except where text is read.
+    std::atomic<bool> interruptsEndTheGame{true};
 };
 HeldModes held; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 
@@ -85,17 +87,35 @@ void takeOutput(HANDLE output, DWORD found) {
     held.outputHeld = SetConsoleMode(output, mode) != 0;
 }
 
-BOOL WINAPI onControlEvent(DWORD event) {
-    const bool interrupt = event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT;
-    if (interrupt && held.interruptsIgnored) {
-        return TRUE;
+// The line typed so far ends, so that what comes next starts a line of its own.
+void endInterruptedLine() {
+    if (held.outputHeld) {
+        DWORD written = 0;
+        WriteConsoleW(held.output, interruptedLineEnd.data(), static_cast<DWORD>(interruptedLineEnd.size()),
+                      &written, nullptr);
     }
-    giveBackModes();
-    if (interrupt) {
+}
+
+ConsoleControl controlOf(DWORD event) {
+    switch (event) {
+    case CTRL_C_EVENT: return ConsoleControl::ctrlC;
+    case CTRL_BREAK_EVENT: return ConsoleControl::ctrlBreak;
+    default: return ConsoleControl::closeOrLogoff;
+    }
+}
+
+BOOL WINAPI onControlEvent(DWORD event) {
+    switch (outcomeOf(controlOf(event), held.interruptsEndTheGame)) {
+    case ControlOutcome::ignored: return TRUE;
+    case ControlOutcome::endsTheGame:
+        endInterruptedLine();
+        giveBackModes();
         // The status Windows gives a program ended by Ctrl+C.
         ExitProcess(STATUS_CONTROL_C_EXIT);
+    case ControlOutcome::passedOn: break;
     }
     // A closed window, a logoff: the default handler ends the game at once.
+    giveBackModes();
     return FALSE;
 }
 
@@ -127,12 +147,12 @@ std::string describe(DWORD error) {
     return utf16ToUtf8(trimmed);
 }
 
+static_assert(errorBrokenPipe == ERROR_BROKEN_PIPE && errorNoData == ERROR_NO_DATA &&
+                  errorPipeNotConnected == ERROR_PIPE_NOT_CONNECTED,
+              "the closed pipe's errors are the system's");
+
 // A reader that went away (`| more` ended) closes the pipe: said plainly, as
 // the system's "The pipe is being closed" would puzzle a player.
-bool isClosedPipe(DWORD error) {
-    return error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE || error == ERROR_PIPE_NOT_CONNECTED;
-}
-
 std::string describeWriteError(DWORD error) {
     if (isClosedPipe(error)) {
         return "the output was closed";
@@ -218,6 +238,7 @@ public:
     Output& operator=(const Output&) = delete;
 
     std::ostream& stream() { return console_ ? consoleStream_ : std::cout; }
+    bool isConsole() const { return console_.has_value(); }
 
     void flush() {
         stream().flush();
@@ -245,6 +266,68 @@ private:
 
 // ---- The consoles ----------------------------------------------------------------
 
+ConsoleKeyEvent eventOf(const KEY_EVENT_RECORD& event) {
+    const DWORD state = event.dwControlKeyState;
+    ConsoleKeyEvent key;
+    key.pressed = event.bKeyDown != 0;
+    key.altReleased = event.bKeyDown == 0 && event.wVirtualKeyCode == VK_MENU;
+    key.character = static_cast<char16_t>(event.uChar.UnicodeChar);
+    key.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    key.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    key.virtualKey = event.wVirtualKeyCode;
+    key.shift = (state & SHIFT_PRESSED) != 0;
+    key.repeatCount = event.wRepeatCount;
+    key.enhanced = (state & ENHANCED_KEY) != 0;
+    return key;
+}
+
+// The next key event of the console's input; nullopt once it has ended.
+std::optional<ConsoleKeyEvent> readKeyEvent(HANDLE input) {
+    for (;;) {
+        INPUT_RECORD record{};
+        DWORD count = 0;
+        if (ReadConsoleInputW(input, &record, 1, &count) == 0) {
+            return std::nullopt;
+        }
+        if (count == 1 && record.EventType == KEY_EVENT) {
+            return eventOf(record.Event.KeyEvent);
+        }
+    }
+}
+
+// The console the game's output went to, as its end sees it.
+class GameWindow final : public ConsoleWindow {
+public:
+    GameWindow(HANDLE input, Output& output) : input_(input), output_(output) {}
+
+    std::size_t processCount() override {
+        DWORD processes[2] = {};
+        return GetConsoleProcessList(processes, 2);
+    }
+
+    void write(std::string_view text) override {
+        output_.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+        output_.flush();
+    }
+
+    // Keys typed ahead (a Y held down) would close the window unread; and
+    // Ctrl+C, which would end the game with the status of an interrupted one,
+    // is one more key here.
+    void beginKeyWait() override {
+        FlushConsoleInputBuffer(input_);
+        DWORD mode = 0;
+        if (GetConsoleMode(input_, &mode) != 0) {
+            SetConsoleMode(input_, mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
+        }
+    }
+
+    std::optional<ConsoleKeyEvent> nextKeyEvent() override { return readKeyEvent(input_); }
+
+private:
+    HANDLE input_;
+    Output& output_;
+};
+
 // Standard input is a console: keys and typed lines come from its one input
 // buffer, in the order typed, so keys typed ahead wait for the next key read
 // and a pasted dialogue fills one prompt after another.
@@ -252,11 +335,15 @@ class KeyboardConsole final : public TypedInputConsole {
 public:
     KeyboardConsole(HANDLE input, DWORD found) : input_(input) {
         takeInput(input, found);
-        held.interruptsIgnored = true;
+        held.interruptsEndTheGame = false;
     }
 
     ~KeyboardConsole() override {
         output_.flush();
+        if (output_.isConsole()) {
+            GameWindow window(input_, output_);
+            holdAloneWindowOpen(window);
+        }
         giveBackModes();
     }
 
@@ -269,15 +356,12 @@ public:
             return *repeat;
         }
         for (;;) {
-            INPUT_RECORD record{};
-            DWORD count = 0;
-            if (ReadConsoleInputW(input_, &record, 1, &count) == 0) {
+            const std::optional<ConsoleKeyEvent> event = readKeyEvent(input_);
+            if (!event) {
                 return endOfInput;
             }
-            if (count == 1 && record.EventType == KEY_EVENT) {
-                if (const auto key = keys_.take(eventOf(record.Event.KeyEvent))) {
-                    return *key;
-                }
+            if (const auto key = keys_.take(*event)) {
+                return *key;
             }
         }
     }
@@ -291,20 +375,6 @@ public:
 private:
     std::istream& typedInput() override { return typed_; }
 
-    static ConsoleKeyEvent eventOf(const KEY_EVENT_RECORD& event) {
-        const DWORD state = event.dwControlKeyState;
-        ConsoleKeyEvent key;
-        key.pressed = event.bKeyDown != 0;
-        key.altReleased = event.bKeyDown == 0 && event.wVirtualKeyCode == VK_MENU;
-        key.character = static_cast<char16_t>(event.uChar.UnicodeChar);
-        key.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
-        key.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
-        key.virtualKey = event.wVirtualKeyCode;
-        key.shift = (state & SHIFT_PRESSED) != 0;
-        key.repeatCount = event.wRepeatCount;
-        return key;
-    }
-
     // One line of the console's line read, with its CR LF; what came before
     // the console's input ended if it ended first.
     std::u16string readLineOfConsole() {
@@ -315,7 +385,7 @@ private:
         }
         // Ctrl+C at the prompt ends the game, as at a terminal. Its handler
         // runs on a thread of its own, so this stays set until a line is in.
-        held.interruptsIgnored = false;
+        held.interruptsEndTheGame = true;
         std::u16string line =
             readConsoleLine([this](char16_t* buffer, std::size_t capacity, std::size_t& count) {
                 DWORD read = 0;
@@ -330,7 +400,7 @@ private:
                 default: return ConsoleRead::failed;
                 }
             });
-        held.interruptsIgnored = true;
+        held.interruptsEndTheGame = false;
         return line;
     }
 
@@ -347,13 +417,14 @@ private:
     ConsoleLines lines_;
 };
 
-// Bytes that are not UTF-8 are in the console's input code page, or the
-// system's ANSI one (as Notepad saves) when there is no console.
-std::string decodeCodePage(std::string_view bytes) {
-    UINT codePage = GetConsoleCP();
-    if (codePage == 0) {
-        codePage = GetACP();
-    }
+// Bytes that are not UTF-8: from a file, in the system's ANSI code page, as
+// Notepad saves; from a pipe, in the console's, as cmd and its commands write.
+UINT codePageOfStandardInput() {
+    const bool file = GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK;
+    return codePageOfInput(file ? InputSource::file : InputSource::pipeOrDevice, GetConsoleCP(), GetACP());
+}
+
+std::string decodeCodePage(UINT codePage, std::string_view bytes) {
     const int size = static_cast<int>(bytes.size());
     const int length = MultiByteToWideChar(codePage, 0, bytes.data(), size, nullptr, 0);
     if (length <= 0) {
@@ -367,7 +438,9 @@ std::string decodeCodePage(std::string_view bytes) {
 // Standard input is a pipe, a file or NUL: keys and lines from that one stream.
 class PipedConsole final : public Console {
 public:
-    PipedConsole() = default;
+    // Bytes as they are: the C runtime's text mode would end a UTF-16 file at
+    // its first 0x1A byte (the low one of U+041A) and fold the bytes 0D 0A.
+    PipedConsole() { _setmode(_fileno(stdin), _O_BINARY); }
 
     ~PipedConsole() override { giveBackModes(); }
 
@@ -383,7 +456,10 @@ public:
 
 private:
     Output output_;
-    StreamConsole lines_{std::cin, output_.stream(), [this] { output_.fail(); }, decodeCodePage};
+    StreamConsole lines_{std::cin, output_.stream(), [this] { output_.fail(); },
+                         [codePage = codePageOfStandardInput()](std::string_view bytes) {
+                             return decodeCodePage(codePage, bytes);
+                         }};
 };
 
 class SleepingPause final : public Pause {
@@ -399,8 +475,9 @@ std::unique_ptr<Pause> openPause() {
 
 CommandLineConventions commandLineConventions() {
     CommandLineConventions conventions;
-    // cmd has no printf; a session is a file typed in.
-    conventions.pipedSession = "type session.txt | goblins.exe";
+    // cmd has no printf; a session is a file typed in, or redirected.
+    conventions.pipedSession =
+        "type session.txt | goblins.exe,\nor redirected from a file:  goblins.exe < session.txt";
     conventions.rulesPlace = "in README.txt, beside goblins.exe";
     conventions.statusOneWhen = "the output cannot be written";
     conventions.questionMarkAsksForHelp = true;

@@ -48,7 +48,9 @@ start() {
 trap : INT
 stty susp undef
 $1
-echo \$? >"$work/status.part" && mv "$work/status.part" "$work/status"
+status=\$?
+echo "exited \$status"
+echo \$status >"$work/status.part" && mv "$work/status.part" "$work/status"
 exec sleep 600
 EOF
   tm new-session -d -s game -x 100 -y 50 "sh '$work/launch'"
@@ -110,21 +112,45 @@ message=$(tr -d '\r' <"$work/error")
 [ "$message" = "goblins: write error: the output was closed" ] ||
   { echo "FAIL: output to a closed pipe: $message"; exit 1; }
 
-# Session files as Notepad saves them: UTF-8 with a byte-order mark, and UTF-16 ("Unicode").
-for session in '\357\273\277Zo\303\253\r\nsqy' \
-  '\377\376Z\0o\0\353\0\r\0\n\0s\0q\0y\0'; do
-  sheet=$(printf "$session" | "$runner" "$exe" | tr -d '\r' | grep -A1 -x 'Zoë')
-  [ "$sheet" = "$(printf 'Zoë\n---')" ] || { echo "FAIL: session file $session: $sheet"; exit 1; }
-done
+# Session files as Notepad saves them: UTF-8 with a byte-order mark, and UTF-16
+# ("Unicode", and "Unicode big endian"), piped in and redirected from the file.
+# К, 业 and Ě hold a byte 0x1A, the C runtime's end of a text file; ക and Ċ the
+# bytes 0D 0A, which it folds into one.
+session_file() { # ENCODING MARK NAME
+  { printf "$2"; printf '%s\r\nsqy' "$3" | iconv -f UTF-8 -t "$1"; } >"$work/session.txt"
+}
+while IFS='|' read -r encoding mark name width; do
+  session_file "$encoding" "$mark" "$name"
+  for how in pipe file; do
+    if [ "$how" = file ]; then
+      played=$("$runner" "$exe" <"$work/session.txt" | tr -d '\r')
+    else
+      played=$(cat "$work/session.txt" | "$runner" "$exe" | tr -d '\r')
+    fi
+    [ "$(printf '%s\n' "$played" | grep -A1 -x "$name")" = "$(printf '%s\n' "$name" "$(dashes "$width")")" ] &&
+      [ "$(printf '%s\n' "$played" | tail -n 1)" = Goodbye ] ||
+      { echo "FAIL: a $encoding session file ($how) with $name"; echo "$played" | tail -n 20; exit 1; }
+  done
+done <<EOF
+UTF-8|\357\273\277|Zoë|3
+UTF-16LE|\377\376|Zoë|3
+UTF-16LE|\377\376|Катя|4
+UTF-16LE|\377\376|业务|4
+UTF-16LE|\377\376|Ěva|3
+UTF-16LE|\377\376|കĊč|3
+UTF-16BE|\376\377|Renée|5
+UTF-16BE|\376\377|Катя|4
+EOF
 
 # ---- The command line, as Windows programs have it --------------------------------
 for option in '/?' '-?'; do
   help=$("$runner" "$exe" "$option" | tr -d '\r')
   status=$?
-  [ "$status" = 0 ] && [ "$(printf '%s\n' "$help" | head -n 1)" = "Usage: goblins [OPTION]" ] ||
+  [ "$status" = 0 ] && [ "$(printf '%s\n' "$help" | head -n 1)" = "Usage: goblins [/? | OPTION]" ] ||
     { echo "FAIL: goblins.exe $option: status $status"; echo "$help"; exit 1; }
   case "$help" in
-    *"piped in:  type session.txt | goblins.exe"*"The rules are in README.txt"*) ;;
+    *"piped in:  type session.txt | goblins.exe,
+or redirected from a file:  goblins.exe < session.txt"*"The rules are in README.txt"*) ;;
     *) echo "FAIL: goblins.exe $option names no Windows things"; echo "$help"; exit 1 ;;
   esac
 done
@@ -166,6 +192,15 @@ start "\"$runner\" \"$injector\" text=Hero enter key=53,44b key=53,73,3 key=51,4
 # With Shift, the letter keys are capitals; the game takes both.
 start "\"$runner\" \"$injector\" text=Hero enter key=53,42b,1,S key=51,419,1,S key=59,41d,1,S -- \"$windows_exe\""
 [ "$(exit_status)" = 0 ] || fail "capitals of a Russian layout: exit status"
+# Alt+A, as wine's own window sends it, types "a" on Alt's release: no attack.
+# Alt+115 on the keypad composes "s": the status.
+start "\"$runner\" \"$injector\" text=Hero enter key=12,0,1,A key=41,61,1,A key=41,61,1,AU key=12,61,1,U \
+  key=12,0,1,A key=61,0,1,A key=61,0,1,AU key=61,0,1,A key=61,0,1,AU key=65,0,1,A key=65,0,1,AU key=12,73,1,U \
+  key=51,71 key=59,79 -- \"$windows_exe\""
+[ "$(exit_status)" = 0 ] || fail "Alt with a key: exit status"
+wait_for "exited 0"
+! screen | grep -qF " ) :: " || fail "Alt+A started a fight"
+[ "$(screen | grep -cF " Con: 15")" = 2 ] || fail "a key composed on the keypad was lost"
 start "\"$runner\" \"$injector\" echo-off -- \"$windows_exe\""
 wait_for "What's your name:"
 text Zed
@@ -241,7 +276,8 @@ screen | grep -qx "Bo (b)" || fail "Ctrl+Z after some text: the item"
 decline_item
 
 # Ctrl+C at a line prompt ends the game, as Windows ends a program on Ctrl+C:
-# status 0xC000013A, of which wine passes on the low byte.
+# status 0xC000013A, of which wine passes on the low byte. The line ends first,
+# so that what comes next starts a line of its own.
 keys c
 wait_for "Add item to inventory?:" 4
 keys y
@@ -250,6 +286,34 @@ text Cy
 wait_for "Name: Cy"
 keys C-c
 [ "$(exit_status)" = 58 ] || fail "Ctrl+C at a line prompt: exit status $(cat "$work/status")"
+wait_for "exited 58"
+screen | grep -qx "Name: Cy^C" || fail "Ctrl+C at a line prompt: the line's end"
+
+# ---- The end of a game in a window of its own, as when goblins.exe is double-clicked ----
+# The game alone on its console waits for a key before the window closes.
+start "\"$runner\" \"$exe\""
+wait_for "What's your name:"
+text Hero
+keys Enter
+wait_for "Q) Quit"
+keys q y
+wait_for "Press any key to close this window."
+[ ! -f "$work/status" ] || fail "a window of its own closed at once"
+screen | grep -A2 -x Goodbye | grep -qx "Press any key to close this window." || fail "the last words"
+keys x
+[ "$(exit_status)" = 0 ] || fail "a window of its own: exit status"
+wait_for "exited 0"
+screen | grep -qx "exited 0" || fail "a window of its own: no line end after the key"
+# From the command prompt, the game ends at once.
+start "\"$runner\" cmd /c \"$windows_exe\""
+wait_for "What's your name:"
+text Hero
+keys Enter
+wait_for "Q) Quit"
+keys q y
+[ "$(exit_status)" = 0 ] || fail "a game from cmd: exit status"
+wait_for "exited 0"
+! screen | grep -qF "Press any key" || fail "a game from cmd waited for a key"
 
 # ---- A session typed from a file at the command prompt, shown at the console ----------
 printf 'Жора\r\nsqy' >"$work/session.txt"
@@ -258,15 +322,39 @@ wait_for "Goodbye"
 [ "$(underline_of Жора)" = "----" ] || fail "the piped name's underline at the console"
 [ "$(exit_status)" = 0 ] || fail "type session.txt | goblins.exe: exit status"
 
-# ---- Session files in code pages, typed at the command prompt ----------------------------
-while IFS='|' read -r code_page bytes name; do
+# ---- A UTF-16 session file redirected at the command prompt ----------------------------
+session_file UTF-16LE '\377\376' Катя
+start "cd '$work' && \"$runner\" cmd /c \"$windows_exe < session.txt\""
+wait_for "Goodbye"
+[ "$(underline_of Катя)" = "----" ] || fail "goblins.exe < session.txt in UTF-16"
+[ "$(exit_status)" = 0 ] || fail "goblins.exe < session.txt in UTF-16: exit status"
+
+# ---- Session files in code pages at the command prompt -------------------------------------
+# Piped, the bytes are in the console's code page, as cmd and its commands write
+# them; redirected from a file, in the ANSI one, as Notepad saves. wine's cmd
+# makes a pipe of its own a file, so the pipe here comes from outside it. A
+# Russian Windows (ANSI 1251, OEM 866) is wine in a Russian locale: the C.UTF-8
+# one under a Russian name, so that the console still speaks UTF-8 to tmux.
+mkdir "$work/locale" && cp -R /usr/lib/locale/C.utf8 "$work/locale/ru_RU.UTF-8" ||
+  fail "no C.utf8 locale to copy"
+russian="LOCPATH='$work/locale' LC_ALL=ru_RU.UTF-8"
+while IFS='|' read -r locale code_page how bytes name; do
   printf "$bytes"'\r\nsqy' >"$work/session.txt"
-  start "cd '$work' && \"$runner\" cmd /c \"chcp $code_page >NUL & type session.txt | $windows_exe\""
+  case "$how" in
+    pipe) game="cat session.txt | $locale \"$runner\" cmd /c \"chcp $code_page >NUL & $windows_exe\"" ;;
+    file) game="$locale \"$runner\" cmd /c \"chcp $code_page >NUL & $windows_exe < session.txt\"" ;;
+  esac
+  start "cd '$work' && $game"
   wait_for "Goodbye"
-  [ "$(underline_of "$name")" = "----" ] || fail "a session file in code page $code_page"
+  [ "$(underline_of "$name")" = "$(dashes "$(printf '%s' "$name" | wc -m)")" ] ||
+    fail "a session in code page $code_page ($how): $name"
 done <<EOF
-1252|Jos\351|José
-866|\206\256\340\240|Жора
+|1252|pipe|Jos\351|José
+|866|pipe|\206\256\340\240|Жора
+|437|pipe|Jos\202|José
+|437|file|Ren\351e Stra\337e|Renée Straße
+$russian|866|file|\312\340\362\377|Катя
+$russian|866|pipe|\212\240\342\357|Катя
 EOF
 
 # ---- A name on the command line, quoted at the console ---------------------------------

@@ -5,8 +5,9 @@
 // Usage: console_keys_injector EVENT... -- PROGRAM [ARGUMENT...]
 //   text=WORD                  each letter of WORD (ASCII) pressed and released
 //   enter                      Enter pressed and released
-//   key=VK,CHAR[,REPEAT[,S]]   one key press: virtual-key code and character in
-//                              hex, a repeat count, S for Shift held
+//   key=VK,CHAR[,REPEAT[,FLAGS]]  one key event: virtual-key code and character
+//                              in hex, a repeat count, and in FLAGS S for Shift
+//                              held, A for Alt held, U for a release
 //   echo-off                   the console's echo and line input turned off first
 #include <cctype>
 #include <cstdlib>
@@ -35,20 +36,24 @@ void pressAndRelease(std::vector<INPUT_RECORD>& records, WORD virtualKey, wchar_
     records.push_back(keyRecord(false, virtualKey, character, 1, 0));
 }
 
-// key=VK,CHAR[,REPEAT[,S]]
-INPUT_RECORD keyPress(const char* description) {
+// key=VK,CHAR[,REPEAT[,FLAGS]]
+INPUT_RECORD keyEvent(const char* description) {
     char* end = nullptr;
     const auto virtualKey = static_cast<WORD>(std::strtoul(description, &end, 16));
     const auto character = static_cast<wchar_t>(std::strtoul(end + 1, &end, 16));
     WORD repeat = 1;
     DWORD state = 0;
+    bool down = true;
     if (*end == ',') {
         repeat = static_cast<WORD>(std::strtoul(end + 1, &end, 10));
     }
-    if (*end == ',' && end[1] == 'S') {
-        state = SHIFT_PRESSED;
+    if (*end == ',') {
+        const std::string flags = end + 1;
+        state |= flags.find('S') != std::string::npos ? SHIFT_PRESSED : 0;
+        state |= flags.find('A') != std::string::npos ? LEFT_ALT_PRESSED : 0;
+        down = flags.find('U') == std::string::npos;
     }
-    return keyRecord(true, virtualKey, character, repeat, state);
+    return keyRecord(down, virtualKey, character, repeat, state);
 }
 
 } // namespace
@@ -66,7 +71,7 @@ int main(int argc, char* argv[]) {
         } else if (event == "enter") {
             pressAndRelease(records, VK_RETURN, L'\r');
         } else if (event.rfind("key=", 0) == 0) {
-            records.push_back(keyPress(event.c_str() + 4));
+            records.push_back(keyEvent(event.c_str() + 4));
         } else if (event == "echo-off") {
             DWORD mode = 0;
             GetConsoleMode(input, &mode);
