@@ -6,6 +6,13 @@
 
 namespace goblins {
 
+namespace {
+
+// The output waits while typed bytes are queued, up to this much of it.
+constexpr std::size_t outputGathered = std::size_t{64} * 1024;
+
+} // namespace
+
 KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
     : terminal_(terminal),
       editor_(keys, {[this](std::chrono::milliseconds wait) { return takeByte(wait); },
@@ -14,8 +21,9 @@ KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
       typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {
 }
 
+// Typed-ahead keys and pasted lines are answered in as few writes as can be:
+// the output leaves when the queue runs dry and the next read would wait.
 Key KeyModeConsole::readKey() {
-    flush();
     const auto byte = takeByte(waitForInput);
     if (!byte) {
         return endOfInput;
@@ -29,6 +37,9 @@ void KeyModeConsole::write(std::string_view text) {
     }
     pendingOutput_ += text;
     wroteSinceLine_ = true;
+    if (pendingOutput_.size() >= outputGathered) {
+        flush();
+    }
     if (!terminal_.outputOnEchoScreen()) {
         return;
     }
@@ -45,6 +56,9 @@ void KeyModeConsole::echo(std::string_view text) {
         flush();
     }
     pendingEcho_ += text;
+    if (pendingEcho_.size() >= outputGathered) {
+        flush();
+    }
 }
 
 void KeyModeConsole::flush() {

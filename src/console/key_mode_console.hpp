@@ -55,6 +55,8 @@ public:
 
 private:
     std::istream& typedInput() override { return typed_; }
+    // Flushed where the terminal is read, when the queue has run dry.
+    void showOutputBeforeRead() override {}
 
     std::optional<std::string> readTypedLine();
     void echo(std::string_view text);
