@@ -13,6 +13,10 @@
 //   pty_bench pause PROGRAM PAUSES    -> count, mean error, spread and drift of the pause, milliseconds
 //   pty_bench idle PROGRAM            -> CPU ticks used in 5 s of waiting for a key
 //   pty_bench ended PROGRAM           -> milliseconds from the end of piped input to exit
+//   pty_bench startup INPUT RUNS PROGRAM...
+//                                     -> each program's median time from start to exit, standard
+//                                        input from INPUT and output to /dev/null, milliseconds, the
+//                                        programs run in turn
 //   pty_bench drain PROGRAM           -> runs PROGRAM with its output on a terminal
 #include "support/pseudo_terminal.hpp"
 
@@ -30,6 +34,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -372,6 +377,45 @@ int ended(const char* program) {
     return 0;
 }
 
+// One run of the program, from fork to its exit, in milliseconds.
+double runOnce(const std::string& program, const std::string& input) {
+    const auto before = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in = open(input.c_str(), O_RDONLY);
+        const int out = open("/dev/null", O_WRONLY);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fail(program + " did not end well");
+    }
+    return std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+}
+
+int startup(const std::string& input, int runs, const std::vector<std::string>& programs) {
+    std::vector<std::vector<double>> times(programs.size());
+    for (int run = -10; run < runs; ++run) { // the first 10 warm up
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            // Which goes first changes every run.
+            const std::size_t which = run % 2 == 0 ? i : programs.size() - 1 - i;
+            const double took = runOnce(programs[which], input);
+            if (run >= 0) {
+                times[which].push_back(took);
+            }
+        }
+    }
+    for (const auto& each : times) {
+        std::printf("%.3f ", percentileOf(each, 0.5));
+    }
+    std::printf("\n");
+    return 0;
+}
+
 // Standard input as given, standard output on a terminal that is read and dropped.
 int drain(const char* program) {
     int master = -1;
@@ -420,6 +464,9 @@ int main(int argc, char** argv) {
         }
         if (what == "ended") {
             return ended(program);
+        }
+        if (what == "startup" && args.size() >= 5) {
+            return startup(args[2], std::stoi(args[3]), {std::next(args.begin(), 4), args.end()});
         }
         if (what == "drain") {
             return drain(program);
