@@ -4,7 +4,7 @@
 // key press to the reply drawn, navigation to the name prompt, idle work at a prompt, and
 // the gzip size of what the page loads. Run by hand after `cmake --workflow --preset web`:
 //   node bench/web_bench.mjs [build-web/site]
-import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -133,7 +133,12 @@ function sizes(folder) {
 
 const work = mkdtempSync(join(tmpdir(), 'goblins-web-bench-'));
 cpSync(site, work, { recursive: true });
-cpSync(join(here, 'web_baseline.html'), join(work, 'baseline.html'));
+// The baseline's texts from the tests' one source of them.
+const screens = JSON.parse(readFileSync(join(here, '..', 'tests', 'support', 'screens.json'), 'utf8'));
+delete screens['SPDX-License-Identifier'];
+delete screens.about;
+writeFileSync(join(work, 'baseline.html'),
+  readFileSync(join(here, 'web_baseline.html'), 'utf8').replace('/*SCREENS*/', JSON.stringify(screens)));
 const server = await serveFolder(work);
 const browser = await puppeteer.launch({
   executablePath: chromium,
