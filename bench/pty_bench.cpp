@@ -140,6 +140,8 @@ int keys(const char* game, const char* baseline, int rounds) {
     }
     gameTerminal.type("qy");
     baseTerminal.type("qy");
+    gameTerminal.waitForExit(30s);
+    baseTerminal.waitForExit(30s);
     for (const std::string& key : order) {
         const auto& [gameTimes, baseTimes] = times[key];
         std::printf("%s %.1f %.1f %.1f %.1f\n", key.c_str(), percentileOf(gameTimes, 0.5),

@@ -37,18 +37,26 @@ void KeyModeConsole::write(std::string_view text) {
     }
     pendingOutput_ += text;
     wroteSinceLine_ = true;
+    if (const auto lineEnd = text.rfind('\n'); lineEnd != std::string_view::npos) {
+        pendingLineStart_ = pendingOutput_.size() - text.size() + lineEnd + 1;
+    }
     if (pendingOutput_.size() >= outputGathered) {
         flush();
     }
-    if (!terminal_.outputOnEchoScreen()) {
-        return;
+}
+
+// Brings the line the echo stands on up to date with the output written since it
+// was last, once for many writes.
+void KeyModeConsole::settleLineSoFar() {
+    if (terminal_.outputOnEchoScreen()) {
+        if (pendingLineStart_ != std::string::npos) {
+            lineSoFar_.assign(pendingOutput_, pendingLineStart_);
+        } else {
+            lineSoFar_.append(pendingOutput_, settled_);
+        }
     }
-    const auto lineEnd = text.rfind('\n');
-    if (lineEnd == std::string_view::npos) {
-        lineSoFar_ += text;
-    } else {
-        lineSoFar_ = text.substr(lineEnd + 1);
-    }
+    pendingLineStart_ = std::string::npos;
+    settled_ = pendingOutput_.size();
 }
 
 void KeyModeConsole::echo(std::string_view text) {
@@ -63,8 +71,10 @@ void KeyModeConsole::echo(std::string_view text) {
 
 void KeyModeConsole::flush() {
     if (!pendingOutput_.empty()) {
+        settleLineSoFar();
         terminal_.writeOutput(pendingOutput_);
         pendingOutput_.clear();
+        settled_ = 0;
     }
     if (!pendingEcho_.empty()) {
         terminal_.writeEcho(pendingEcho_);
@@ -73,6 +83,7 @@ void KeyModeConsole::flush() {
 }
 
 std::optional<std::string> KeyModeConsole::readTypedLine() {
+    settleLineSoFar();
     // After Ctrl+D ended a line in mid-text, the next read goes on from it.
     const bool continues = endedMidLine_ && !wroteSinceLine_;
     if (!continues) {
