@@ -1,19 +1,13 @@
 /* SPDX-License-Identifier: MIT */
 /* The key-to-screen baseline: the same start-up text, the same key mode, and
- * each S answered with the game's status screen in one write. */
+ * each key the game answers with a fixed screen answered with the same bytes in
+ * one write. The texts come from tests/support/screens.json, as the tests' do. */
+#include "baseline_screens.h"
+
 #include <stdio.h>
 #include <string.h>
 #include <termios.h>
 #include <unistd.h>
-
-static const char startup[] = "\n*****************************************\n"
-                              "*    Welcome to the text based game     *\n"
-                              "*****************************************\n"
-                              "A) Attack\nS) Status\nI) Inventory\nC) Create item\n?) this menu\nQ) Quit\n\n";
-
-static const char status[] =
-    "Hero\n----\n level: 1\n TNL: 500\n Hp: 100/100hp\n Str: 18\n Dex: 18\n Con: 15\n\n"
-    "Goblin\n------\n level: 3\n TNL: 500\n Hp: 30/30hp\n Str: 20\n Dex: 13\n Con: 15\n\n\n";
 
 static void put(const char* text, size_t size) {
     while (size > 0) {
@@ -25,14 +19,58 @@ static void put(const char* text, size_t size) {
     }
 }
 
+static void say(const char* text) {
+    put(text, strlen(text));
+}
+
+/* What a key at the menu says, in one write; after C or Q, Y and N answer the
+ * question. Zero once the game would end. */
+static int answer(unsigned char key, char* asked) {
+    const char question = *asked;
+    *asked = 0;
+    if (question == 'c' && (key == 'n' || key == 'N'))
+        say(itemCreationCancelled);
+    else if (question == 'q' && (key == 'n' || key == 'N'))
+        say(stayThen);
+    else if (question == 'q' && (key == 'y' || key == 'Y')) {
+        say(goodbye);
+        return 0;
+    } else if (question != 0)
+        *asked = question;
+    else if (key == '\r')
+        say("\n");
+    else if (key == '?' || key == '/')
+        say(aliveMenu);
+    else if (key == 's' || key == 'S')
+        say(startupStatus);
+    else if (key == 'i' || key == 'I')
+        say(heroInventory);
+    else if (key == 'r' || key == 'R')
+        say(respawned);
+    else if (key == 'c' || key == 'C') {
+        say(addItemQuestion);
+        *asked = 'c';
+    } else if (key == 'q' || key == 'Q') {
+        say(quitQuestion);
+        *asked = 'q';
+    }
+    return 1;
+}
+
 int main(void) {
     char name[256];
     struct termios original, keys;
     unsigned char key;
-    put("What's your name: ", 18);
+    char asked = 0;
+    say(nameQuestion);
     if (!fgets(name, sizeof name, stdin))
         return 0;
-    put(startup, sizeof startup - 1);
+    {
+        char startup[1024] = "";
+        strcat(startup, banner);
+        strcat(startup, aliveMenu);
+        say(startup);
+    }
     tcgetattr(STDIN_FILENO, &original);
     keys = original;
     keys.c_lflag &= ~(tcflag_t)(ECHO | ICANON | ISIG | IEXTEN);
@@ -40,9 +78,7 @@ int main(void) {
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-    while (read(STDIN_FILENO, &key, 1) == 1 && key != 'q') {
-        if (key == 's')
-            put(status, sizeof status - 1);
+    while (read(STDIN_FILENO, &key, 1) == 1 && answer(key, &asked)) {
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &original);
     return 0;

@@ -1,26 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The start-up and memory baseline: a minimal C++ program that writes the game's
-// start-up text, reads the keys up to a confirmed quit, and says goodbye.
+// The start-up and memory baseline in C++: the C one's text through iostream, so
+// that beside it the figure shows what the language's runtime costs.
+#include "support/screens.hpp"
+
 #include <iostream>
 #include <string>
 
 int main() {
-    std::cout << "What's your name: " << std::flush;
+    using namespace goblins::testing;
+    std::cout << nameQuestion << std::flush;
     std::string name;
     std::getline(std::cin, name);
-    std::cout << "\n*****************************************\n"
-                 "*    Welcome to the text based game     *\n"
-                 "*****************************************\n"
-                 "A) Attack\nS) Status\nI) Inventory\nC) Create item\n?) this menu\nQ) Quit\n\n"
-              << std::flush;
+    std::cout << banner << aliveMenu << std::flush;
     bool quitting = false;
     for (char key = 0; std::cin.get(key);) {
         if (quitting && (key == 'y' || key == 'Y')) {
-            std::cout << "\nGoodbye\n";
+            std::cout << goodbye;
             break;
         }
         if (key == 'q' || key == 'Q') {
-            std::cout << "Are you sure you wish to quit?\n" << std::flush;
+            std::cout << quitQuestion << std::flush;
             quitting = true;
         }
     }

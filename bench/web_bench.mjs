@@ -4,7 +4,7 @@
 // key press to the reply drawn, navigation to the name prompt, idle work at a prompt, and
 // the gzip size of what the page loads. Run by hand after `cmake --workflow --preset web`:
 //   node bench/web_bench.mjs [build-web/site]
-import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from 'node:fs';
+import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -56,7 +56,22 @@ async function watchForReply(page, text, count) {
   );
 }
 
-// Key press to the menu drawn, at the key prompt, `keyRounds` times.
+// Every key the game answers with a fixed screen, and a text that each answer shows once
+// more (the status sheet shows its marker twice); C and Q ask, N answers.
+const presses = [
+  ['Enter', 'Enter', null, 0],
+  ['?', '?', 'Q) Quit', 1],
+  ['/', '/', 'Q) Quit', 1],
+  ['s', 's', ' Con: 15', 2],
+  ['i', 'i', 'inventory is empty', 1],
+  ['c', 'c', 'Add item to inventory?:', 1],
+  ['n', 'n', 'Item Creation Cancelled', 1],
+  ['q', 'q', 'Are you sure you wish to quit?', 1],
+  ['n', 'n', 'Ok, stay then', 1],
+  ['r', 'r', 'You have respawned', 1],
+];
+
+// Key press to its answer drawn, at the key prompt, every key `keyRounds` times.
 async function keyToReply(browser, url, name) {
   const page = await browser.newPage();
   await page.setViewport({ width: 1280, height: 900 });
@@ -64,13 +79,19 @@ async function keyToReply(browser, url, name) {
   await page.waitForFunction(() => window.goblins && window.goblins.lines().join('\n').includes('name:'));
   await page.keyboard.type('Hero\r');
   await page.waitForFunction(() => window.goblins.lines().join('\n').includes('Q) Quit'));
-  let menus = await page.evaluate(() => window.goblins.lines().join('\n').split('Q) Quit').length - 1);
-  const times = [];
+  const times = {};
   for (let round = 0; round < keyRounds; ++round) {
-    menus += 1;
-    await watchForReply(page, 'Q) Quit', menus);
-    await page.keyboard.press('?');
-    times.push(await page.evaluate(() => window.reply));
+    for (const [label, key, marker, more] of presses) {
+      if (marker === null) {
+        // Enter answers with a line end alone: timed as the next drawing after its write.
+        await watchForReply(page, '', 0);
+      } else {
+        const shown = await page.evaluate((text) => window.goblins.lines().join('\n').split(text).length - 1, marker);
+        await watchForReply(page, marker, shown + more);
+      }
+      await page.keyboard.press(key);
+      (times[label] ||= []).push(await page.evaluate(() => window.reply));
+    }
   }
   await page.close();
   return { name, times };
@@ -133,7 +154,12 @@ function sizes(folder) {
 
 const work = mkdtempSync(join(tmpdir(), 'goblins-web-bench-'));
 cpSync(site, work, { recursive: true });
-cpSync(join(here, 'web_baseline.html'), join(work, 'baseline.html'));
+// The baseline's texts from the tests' one source of them.
+const screens = JSON.parse(readFileSync(join(here, '..', 'tests', 'support', 'screens.json'), 'utf8'));
+delete screens['SPDX-License-Identifier'];
+delete screens.about;
+writeFileSync(join(work, 'baseline.html'),
+  readFileSync(join(here, 'web_baseline.html'), 'utf8').replace('/*SCREENS*/', JSON.stringify(screens)));
 const server = await serveFolder(work);
 const browser = await puppeteer.launch({
   executablePath: chromium,
@@ -143,12 +169,13 @@ const browser = await puppeteer.launch({
 try {
   const game = server.url;
   const baseline = `${server.url}baseline.html`;
-  console.error('web bench: key press to the menu drawn');
+  console.error('web bench: key press to its answer drawn, every key');
   const keys = [];
   for (const [name, url] of [['game', game], ['baseline', baseline], ['game', game], ['baseline', baseline]]) {
     keys.push(await keyToReply(browser, url, name));
   }
-  const keyTimes = (name) => keys.filter((run) => run.name === name).flatMap((run) => run.times);
+  const keyTimes = (name, label) => keys.filter((run) => run.name === name)
+    .flatMap((run) => (label ? run.times[label] : Object.values(run.times).flat()));
   console.error('web bench: navigation to the name prompt');
   const loads = { game: await loadToPrompt(browser, game), baseline: await loadToPrompt(browser, baseline) };
   console.error('web bench: idle work at the name prompt');
@@ -157,16 +184,21 @@ try {
   const ms = (value) => `${value.toFixed(1)} ms`;
   const table = [];
   const row = (what, gameValue, baselineValue, ratio) => table.push([what, gameValue, baselineValue, ratio]);
-  for (const [what, pick] of [['key to reply drawn, median', median], ['key to reply drawn, 90th %', (v) => percentile(v, 0.9)]]) {
+  for (const [what, pick] of [['every key to reply drawn, median', median], ['every key to reply drawn, 90th %', (v) => percentile(v, 0.9)]]) {
     const g = pick(keyTimes('game'));
     const b = pick(keyTimes('baseline'));
     row(what, ms(g), ms(b), `${(g / b).toFixed(2)}x`);
+  }
+  for (const label of [...new Set(presses.map(([each]) => each))]) {
+    const g = median(keyTimes('game', label));
+    const b = median(keyTimes('baseline', label));
+    row(`${label} to reply drawn, median`, ms(g), ms(b), `${(g / b).toFixed(2)}x`);
   }
   const lg = median(loads.game);
   const lb = median(loads.baseline);
   row('navigation to name prompt, median', ms(lg), ms(lb), `${(lg / lb).toFixed(2)}x`);
   row('main-thread work idle at the prompt', `${(idle.game * 100).toFixed(2)} %`, `${(idle.baseline * 100).toFixed(2)} %`, '');
-  console.log(`Chromium ${(await browser.version()).replace(/^.*\//, '')}, ${keyRounds * 2} key presses and ${loadRounds} loads each`);
+  console.log(`Chromium ${(await browser.version()).replace(/^.*\//, '')}, ${keyRounds * 2} presses of each key and ${loadRounds} loads each`);
   console.log('| measure | game | baseline | game/baseline |');
   console.log('|---|---:|---:|---:|');
   for (const cells of table) {

@@ -6,6 +6,13 @@
 
 namespace goblins {
 
+namespace {
+
+// The output waits while typed bytes are queued, up to this much of it.
+constexpr std::size_t outputGathered = std::size_t{64} * 1024;
+
+} // namespace
+
 KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
     : terminal_(terminal), echoTyped_(keys.echo),
       editor_(keys, {[this](std::chrono::milliseconds wait) { return takeByte(wait); },
@@ -14,8 +21,9 @@ KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
       typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {
 }
 
+// Typed-ahead keys and pasted lines are answered in as few writes as can be:
+// the output leaves when the queue runs dry and the next read would wait.
 Key KeyModeConsole::readKey() {
-    flush();
     const auto byte = takeByte(waitForInput);
     if (!byte) {
         return endOfInput;
@@ -31,15 +39,26 @@ void KeyModeConsole::write(std::string_view text) {
     }
     pendingOutput_ += text;
     wroteSinceLine_ = true;
-    if (!terminal_.outputOnEchoScreen()) {
-        return;
+    if (const auto lineEnd = text.rfind('\n'); lineEnd != std::string_view::npos) {
+        pendingLineStart_ = pendingOutput_.size() - text.size() + lineEnd + 1;
     }
-    const auto lineEnd = text.rfind('\n');
-    if (lineEnd == std::string_view::npos) {
-        lineSoFar_ += text;
-    } else {
-        lineSoFar_ = text.substr(lineEnd + 1);
+    if (pendingOutput_.size() >= outputGathered) {
+        flush();
     }
+}
+
+// Brings the line the echo stands on up to date with the output written since it
+// was last, once for many writes.
+void KeyModeConsole::settleLineSoFar() {
+    if (terminal_.outputOnEchoScreen()) {
+        if (pendingLineStart_ != std::string::npos) {
+            lineSoFar_.assign(pendingOutput_, pendingLineStart_);
+        } else {
+            lineSoFar_.append(pendingOutput_, settled_);
+        }
+    }
+    pendingLineStart_ = std::string::npos;
+    settled_ = pendingOutput_.size();
 }
 
 void KeyModeConsole::echo(std::string_view text) {
@@ -50,12 +69,17 @@ void KeyModeConsole::echo(std::string_view text) {
         flush();
     }
     pendingEcho_ += text;
+    if (pendingEcho_.size() >= outputGathered) {
+        flush();
+    }
 }
 
 void KeyModeConsole::flush() {
     if (!pendingOutput_.empty()) {
+        settleLineSoFar();
         terminal_.writeOutput(pendingOutput_);
         pendingOutput_.clear();
+        settled_ = 0;
     }
     if (!pendingEcho_.empty()) {
         terminal_.writeEcho(pendingEcho_);
@@ -64,6 +88,7 @@ void KeyModeConsole::flush() {
 }
 
 std::optional<std::string> KeyModeConsole::readTypedLine() {
+    settleLineSoFar();
     // After Ctrl+D ended a line in mid-text, the next read goes on from it.
     const bool continues = endedMidLine_ && !wroteSinceLine_;
     if (!continues) {

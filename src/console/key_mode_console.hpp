@@ -58,9 +58,12 @@ public:
 
 private:
     std::istream& typedInput() override { return typed_; }
+    // Flushed where the terminal is read, when the queue has run dry.
+    void showOutputBeforeRead() override {}
 
     std::optional<std::string> readTypedLine();
     void echo(std::string_view text);
+    void settleLineSoFar();
     void raise(LineSignal signal);
     void showLineAgainIfContinued(std::uint32_t continuedBefore);
     void afterInterruption(std::uint32_t continuedBefore);
@@ -81,8 +84,11 @@ private:
     // Output and echo collect here and leave at the next wait, in the order written.
     std::string pendingOutput_;
     std::string pendingEcho_;
-    // What stands on the echo's row since its last line end: the prompt of a line read.
+    // What stands on the echo's row since its last line end: the prompt of a line read;
+    // up to date with the output pending up to `settled_`, and where its last line starts.
     std::string lineSoFar_;
+    std::size_t settled_ = 0;
+    std::size_t pendingLineStart_ = std::string::npos;
     std::string prompt_;
 };
 

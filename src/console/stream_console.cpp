@@ -166,8 +166,32 @@ std::optional<char16_t> PipedText::nextUtf16Unit() {
     return static_cast<char16_t>(low | (high << 8U));
 }
 
+WaitingInput::int_type WaitingInput::underflow() {
+    std::streamsize ready = source_.in_avail();
+    if (ready <= 0) {
+        beforeWait_();
+        if (traits_type::eq_int_type(source_.sgetc(), traits_type::eof())) {
+            return traits_type::eof();
+        }
+        ready = std::max<std::streamsize>(source_.in_avail(), 1);
+    }
+    const std::streamsize count = source_.sgetn(
+        buffer_.data(), std::min<std::streamsize>(ready, static_cast<std::streamsize>(buffer_.size())));
+    if (count <= 0) {
+        return traits_type::eof();
+    }
+    setg(buffer_.data(), buffer_.data(), std::next(buffer_.data(), count));
+    return traits_type::to_int_type(*gptr());
+}
+
+namespace {
+
+// The output gathers up to this much while the input holds more commands.
+constexpr std::size_t outputGathered = std::size_t{64} * 1024;
+
+} // namespace
+
 Key StreamConsole::readKey() {
-    flush();
     const auto byte = in_.get();
     if (byte == std::istream::traits_type::eof()) {
         in_.clear();
@@ -188,14 +212,17 @@ Key StreamConsole::readKey() {
 }
 
 void StreamConsole::write(std::string_view text) {
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    // A full buffer is written out here, so a write can fail before any flush.
-    if (!out_ && onWriteError_) {
-        onWriteError_();
+    pending_ += text;
+    if (pending_.size() >= outputGathered) {
+        flush();
     }
 }
 
 void StreamConsole::flush() {
+    if (!pending_.empty()) {
+        out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+        pending_.clear();
+    }
     out_.flush();
     if (!out_ && onWriteError_) {
         onWriteError_();

@@ -5,6 +5,7 @@
 
 #include "console/typed_input.hpp"
 
+#include <array>
 #include <functional>
 #include <istream>
 #include <optional>
@@ -52,12 +53,33 @@ private:
     std::string current_;
 };
 
+// The bytes of an input stream, the output shown first whenever taking the
+// next one may wait: while the stream holds bytes already read or ready to be,
+// the output gathers.
+class WaitingInput final : public std::streambuf {
+public:
+    WaitingInput(std::streambuf& source, std::function<void()> beforeWait)
+        : source_(source), beforeWait_(std::move(beforeWait)) {}
+
+protected:
+    int_type underflow() override;
+
+private:
+    std::streambuf& source_;
+    std::function<void()> beforeWait_;
+    std::array<char, 4096> buffer_{};
+};
+
 class StreamConsole final : public TypedInputConsole {
 public:
     // `onWriteError` runs when the output can no longer be written.
     StreamConsole(std::istream& in, std::ostream& out, std::function<void()> onWriteError = {},
                   PipedText::DecodeCodePage decodeCodePage = {})
-        : text_(*in.rdbuf(), std::move(decodeCodePage)), out_(out), onWriteError_(std::move(onWriteError)) {}
+        : input_(*in.rdbuf(), [this] { flush(); }), text_(input_, std::move(decodeCodePage)), out_(out),
+          onWriteError_(std::move(onWriteError)) {}
+    ~StreamConsole() override { flush(); }
+    StreamConsole(const StreamConsole&) = delete;
+    StreamConsole& operator=(const StreamConsole&) = delete;
 
     Key readKey() override;
     void write(std::string_view text) override;
@@ -65,11 +87,16 @@ public:
 
 private:
     std::istream& typedInput() override { return in_; }
+    // Flushed by the input itself, just before it would wait.
+    void showOutputBeforeRead() override {}
 
+    WaitingInput input_;
     PipedText text_;
     std::istream in_{&text_};
     std::ostream& out_;
     std::function<void()> onWriteError_;
+    // The output since the last flush, written to `out_` in one piece.
+    std::string pending_;
 };
 
 } // namespace goblins

@@ -25,17 +25,19 @@ void skipCharFrom(std::istream& in);
 class TypedInputConsole : public Console {
 public:
     void readLine(std::string& text) final {
-        flush();
+        showOutputBeforeRead();
         readLineFrom(typedInput(), text);
     }
     bool readNumber(std::int32_t& value) final {
-        flush();
+        showOutputBeforeRead();
         return readNumberFrom(typedInput(), value);
     }
     void skipChar() final { skipCharFrom(typedInput()); }
 
 protected:
     virtual std::istream& typedInput() = 0;
+    // A console that flushes just before its input waits, and only then, does nothing here.
+    virtual void showOutputBeforeRead() { flush(); }
 };
 
 // Typed input read one line at a time, as a console's own line read gives it:

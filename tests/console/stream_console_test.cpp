@@ -9,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 namespace goblins::testing {
 namespace {
@@ -59,6 +60,34 @@ TEST(StreamConsole, KeysAndLinesComeInOrderFromOneStream) {
     EXPECT_EQ(console.readKey(), endOfInput);
 }
 
+// Input as a pipe whose writer answers each prompt: nothing is ready until the
+// reader asks, and each byte comes alone, noting what had been passed on by then.
+class AnsweringInput final : public std::streambuf {
+public:
+    AnsweringInput(std::string answer, const HeldOutput& output)
+        : answer_(std::move(answer)), output_(output) {}
+    // What had been passed on when each wait began.
+    const std::vector<std::string>& seenAtWaits() const { return seenAtWaits_; }
+
+protected:
+    int_type underflow() override {
+        seenAtWaits_.push_back(output_.passedOn());
+        if (next_ == answer_.size()) {
+            return traits_type::eof();
+        }
+        current_ = answer_[next_++];
+        setg(&current_, &current_, std::next(&current_));
+        return traits_type::to_int_type(current_);
+    }
+
+private:
+    std::string answer_;
+    std::size_t next_ = 0;
+    char current_ = 0;
+    const HeldOutput& output_;
+    std::vector<std::string> seenAtWaits_;
+};
+
 TEST(StreamConsole, WhatWasWrittenIsPassedOnBeforeEachRead) {
     // Someone typing through `cat |`, or a program answering each prompt, sees the
     // prompt before the game waits for the answer.
@@ -76,14 +105,36 @@ TEST(StreamConsole, WhatWasWrittenIsPassedOnBeforeEachRead) {
          }},
     };
     for (const auto& [what, read] : reads) {
-        std::istringstream in("7\n");
         HeldOutput held;
+        AnsweringInput answer("7\n", held);
+        std::istream in(&answer);
         std::ostream out(&held);
         StreamConsole console(in, out);
         console.write("Are you sure you wish to quit?\n");
         read(console);
         EXPECT_EQ(held.passedOn(), "Are you sure you wish to quit?\n") << what;
+        ASSERT_FALSE(answer.seenAtWaits().empty()) << what;
+        EXPECT_EQ(answer.seenAtWaits().front(), "Are you sure you wish to quit?\n") << what;
     }
+}
+
+TEST(StreamConsole, OutputGathersWhileTheAnswersAreAlreadyThere) {
+    // A script's keys all in the stream: the answers leave together, when the input ends.
+    std::istringstream in("s?\nHero\n");
+    HeldOutput held;
+    std::ostream out(&held);
+    StreamConsole console(in, out);
+    console.write("one\n");
+    EXPECT_EQ(console.readKey(), 's');
+    console.write("two\n");
+    EXPECT_EQ(console.readKey(), '?');
+    std::string line;
+    console.readLine(line);
+    console.readLine(line);
+    EXPECT_EQ(line, "Hero");
+    EXPECT_EQ(held.passedOn(), "");
+    EXPECT_EQ(console.readKey(), endOfInput);
+    EXPECT_EQ(held.passedOn(), "one\ntwo\n");
 }
 
 // Latin-1, standing in for a console's code page: each byte is the code point of that value.

@@ -11,25 +11,8 @@
 namespace goblins::testing {
 namespace {
 
-const std::string statusOfNewGame = "Hero\n"
-                                    "----\n"
-                                    " level: 1\n"
-                                    " TNL: 500\n"
-                                    " Hp: 100/100hp\n"
-                                    " Str: 18\n"
-                                    " Dex: 18\n"
-                                    " Con: 15\n"
-                                    "\n"
-                                    "Goblin\n"
-                                    "------\n"
-                                    " level: 3\n"
-                                    " TNL: 500\n"
-                                    " Hp: 30/30hp\n"
-                                    " Str: 20\n"
-                                    " Dex: 13\n"
-                                    " Con: 15\n"
-                                    "\n"
-                                    "\n";
+// The status screen of a fresh game, as the benchmarks' baselines answer S too.
+const std::string& statusOfNewGame = startupStatus;
 
 TEST(GameSession, StartsWithNameBannerAndMenuThenEndsWithInput) {
     Session session("", "Hero\n");

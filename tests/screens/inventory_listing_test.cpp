@@ -18,6 +18,12 @@ TEST(ShowInventory, NewCharacterHasAnEmptyListingUnderlinedToItsName) {
                                 "\tYour inventory is empty\n");
 }
 
+TEST(ShowInventory, TheHerosEmptyListingIsTheOneTheBaselinesAnswerWith) {
+    ScriptedConsole console("", "");
+    showInventory(console, *makeStartupPlayer("Hero"));
+    EXPECT_EQ(console.output(), heroInventory);
+}
+
 TEST(ShowInventory, ListsEqualItemsInOrderNumberedFromOne) {
     Character hero("Hero", 100, 1, 0, 18, 15, 18);
     ScriptedConsole console("", "");

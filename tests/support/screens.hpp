@@ -1,48 +1,26 @@
 // SPDX-License-Identifier: MIT
-// The game's fixed screens, spelled once for every test. Inline, so that they
-// are ready before any test file's own constants are built from them.
+// The game's fixed screens, spelled once for every test: the fixed texts come from
+// support/screens.json (through the generated screens_text.hpp), kept apart from the
+// game's code so that no test takes its expectation from what it tests. Inline, so
+// that they are ready before any test file's own constants are built from them.
 #pragma once
+
+#include "support/screens_text.hpp"
 
 #include <string>
 #include <utility>
 
 namespace goblins::testing {
 
-inline const std::string aliveMenu = "A) Attack\n"
-                                     "S) Status\n"
-                                     "I) Inventory\n"
-                                     "C) Create item\n"
-                                     "?) this menu\n"
-                                     "Q) Quit\n\n";
-
-inline const std::string deadMenu = "You are daed\n"
-                                    "------------\n"
-                                    "R) Respawn\n"
-                                    "Q) Quit\n\n";
-
-inline const std::string banner = "\n*****************************************\n"
-                                  "*    Welcome to the text based game     *\n"
-                                  "*****************************************\n";
-
 // The screen of a fresh start-up without the typed name and its Enter.
-inline const std::string startupScreen = "What's your name: " + banner + aliveMenu;
+inline const std::string startupScreen = nameQuestion + banner + aliveMenu;
 
 // The same screen at a terminal, the name Hero echoed.
-inline const std::string startupScreenForHero = "What's your name: Hero\n" + banner + aliveMenu;
+inline const std::string startupScreenForHero = nameQuestion + "Hero\n" + banner + aliveMenu;
 
-// The item dialogue, piece by piece in the order it shows them.
-inline const std::string addItemQuestion = "\nAdd item to inventory?:\n\n";
-inline const std::string namePrompt = "Name: ";
-inline const std::string typePrompt = "Type: ";
-inline const std::string levelPrompt = "Level: ";
-inline const std::string valuePrompt = "Value: ";
+// The item dialogue's pieces are in screens.json, in the order it shows them.
 // The four prompts as a script's session shows them: typed lines are not echoed there.
 inline const std::string itemPrompts = namePrompt + typePrompt + levelPrompt + valuePrompt;
-inline const std::string keepItemQuestion = "\n\nKeep this item?: \n\n";
-inline const std::string itemAdded = "\nItem added!\n\n";
-inline const std::string numericError = "\n**Error, numeric values only**\n";
-inline const std::string itemCreationCancelled = "\nItem Creation Cancelled\n";
-inline const std::string itemArrayFull = "Item array full\n";
 
 // The new item in its print form, "name (type)", and the question whether to keep it.
 inline std::string itemOffered(const std::string& printForm) {
@@ -61,7 +39,6 @@ inline std::string inventoryHeading(const std::string& name) {
     return "\n\tInventory of player: " + name + "\n\t---------------------" + std::string(name.size(), '-') +
            "\n";
 }
-inline const std::string emptyInventory = "\tYour inventory is empty\n";
 
 // A character sheet, each value set by name, for a character with an ASCII name:
 // Sheet("Hero").level(1).tnl(500).hp(100).maxHp(100).str(18).dex(18).con(15).text().

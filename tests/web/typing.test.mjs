@@ -3,7 +3,11 @@
 // columns, names in other scripts on the status sheet, and keys that do nothing at the menu.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
+import { readFileSync } from 'node:fs';
 import { columns, launch, underline } from './harness.mjs';
+
+// The menu as every test expects it, from the tests' one source of fixed texts.
+const screens = JSON.parse(readFileSync(new URL('../support/screens.json', import.meta.url), 'utf8'));
 
 let browser;
 before(async () => {
@@ -85,7 +89,7 @@ test('Ctrl+C, Ctrl+Z, Esc and the cursor keys at the menu do nothing', async () 
   await game.type('?');
   await game.waitForText('Q) Quit', 2);
   await game.idle();
-  const menu = ['A) Attack', 'S) Status', 'I) Inventory', 'C) Create item', '?) this menu', 'Q) Quit'];
+  const menu = screens.aliveMenu.split('\n').filter((line) => line !== '');
   assert.deepEqual(await game.lines(), [...before, '', ...menu]);
   assert.equal(await game.page.evaluate(() => window.goblins.state()), 'running');
 });
