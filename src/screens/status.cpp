@@ -18,8 +18,8 @@ void printDashes(Console& out, std::int32_t count) {
 
 void printSheet(Console& out, const Character& character) {
     const std::string name = character.getName();
-    out.write(shownText(name) + "\n");
-    printDashes(out, displayWidth(name));
+    out.write(shownText(name, out.charset()) + "\n");
+    printDashes(out, displayWidth(name, out.charset()));
     out.write("\n");
     out.write(" level: " + std::to_string(character.getLevel()) + "\n");
     out.write(" TNL: " + std::to_string(Character::expPerLevel - character.getExp()) + "\n");
@@ -33,7 +33,7 @@ void printSheet(Console& out, const Character& character) {
 void showStatus(Console& out, const Character& player, const Character& enemy, StatusView view) {
     if (view == StatusView::brief) {
         out.write("You: " + std::to_string(player.getHp()) + "\n");
-        out.write(shownText(enemy.getName()) + ": " + std::to_string(enemy.getHp()) + "\n");
+        out.write(shownText(enemy.getName(), out.charset()) + ": " + std::to_string(enemy.getHp()) + "\n");
         return;
     }
     printSheet(out, player);

@@ -97,7 +97,10 @@ TEST(LineEditor, BrokenUtf8IsTheDecodersCharacters) {
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(::testing::PrintToString(bytes));
-        const std::int32_t count = countCharacters(bytes);
+        std::int32_t count = 0;
+        for (std::size_t at = 0; at < bytes.size(); decodeUtf8(bytes, at)) {
+            ++count;
+        }
         std::size_t firstLength = 0;
         decodeUtf8(bytes, firstLength);
 
@@ -136,8 +139,8 @@ TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
         {"U+1F64F, the last emoticon", "\xf0\x9f\x99\x8f\x7f\r", "", "\xf0\x9f\x99\x8f" + rubOut(2) + "\n"},
         {"U+9FFF, the last ideograph", "\xe9\xbf\xbf\x7f\r", "", "\xe9\xbf\xbf" + rubOut(2) + "\n"},
         {"U+FFE6, the last fullwidth sign", "\xef\xbf\xa6\x7f\r", "", "\xef\xbf\xa6" + rubOut(2) + "\n"},
-        {"a joined emoji, one part at a time", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\x7f\r",
-         "\xf0\x9f\x91\xa8\xe2\x80\x8d", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9" + rubOut(2) + "\n"},
+        {"a joined emoji, whole, and the row drawn again", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\x7f\r",
+         "", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\r\x1b[J\n"},
         {"0x80", "a\x80\x7f\r", "a", "a" + standInText + rubOut(1) + "\n"},
         {"0xFF", "\xff\x7f\r", "", standInText + rubOut(1) + "\n"},
         {"a cut-short sequence completed after Backspace", "ose\xcc\xff\x7f\x81\r", "ose\xcc\x81",

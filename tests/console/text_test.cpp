@@ -128,7 +128,7 @@ TEST(Text, EachUnpairedSurrogateBecomesOneReplacement) {
     }
 }
 
-TEST(Text, CountAndDecodeTakeTheSameCharacters) {
+TEST(Text, DecodeAndUtf16TakeTheSameCharacters) {
     struct Case {
         std::string utf8;
         std::int32_t characters;
@@ -154,7 +154,6 @@ TEST(Text, CountAndDecodeTakeTheSameCharacters) {
             ++decoded;
         }
         EXPECT_EQ(decoded, c.characters) << hexOf(c.utf8);
-        EXPECT_EQ(countCharacters(c.utf8), c.characters) << hexOf(c.utf8);
         EXPECT_EQ(static_cast<std::int32_t>(utf8ToUtf16(c.utf8).size()), c.characters) << hexOf(c.utf8);
     }
 }
@@ -187,7 +186,7 @@ TEST(Text, WidthTableEdges) {
         {"\xf0\x9f\x9a\x80", 2},         // U+1F680 rocket
         {"\xf0\x9f\xa9\xb0", 2},         // U+1FA70
         {"\xf0\xa0\x80\x80", 2},         // U+20000
-        {"\xf0\xaf\xbf\xbd", 2},         // U+2FFFD, unassigned but wide
+        {"\xf0\xaf\xbf\xbd", 1},         // U+2FFFD, unassigned: the C library shows none, the game a stand-in
         {"e\xcc\x81", 1},                // a combining accent on its letter
         {"e\xe2\x80\x8d", 1},            // zero-width joiner
         {"\xc2\xad", 1},                 // the soft hyphen shows
@@ -209,7 +208,7 @@ TEST(Text, ShownFormOfControlAndBrokenText) {
         {"a\x01"
          "b\x7f",
          "a^Ab^?"},
-        {std::string("\0\t\n\x1b", 4), "^@^I^J^["},
+        {std::string("\0\t\n\x1b", 4), "^@\t^J^["}, // a tab as typed
         {"\xc2\x9b"
          "31m",
          standInText + "31m"}, // C1 control: no escape sequence reaches the screen
