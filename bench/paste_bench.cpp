@@ -2,6 +2,7 @@
 // The cost of a pasted line per byte: tab-separated text of 10 KB, 100 KB and
 // 1 MB, and tabs alone, typed at a prompt, through the key-mode console and its line editor.
 #include "console/key_mode_console.hpp"
+#include "support/scripted_terminal.hpp"
 
 #include <algorithm>
 #include <chrono>
@@ -13,34 +14,10 @@
 namespace {
 
 using namespace goblins;
+using goblins::testing::ScriptedTerminal;
 
-// A terminal that hands over the paste in reads of 4 KB, and drops the echo.
-class PastedTerminal final : public ByteTerminal {
-public:
-    PastedTerminal(std::string typed, std::int32_t columns) : typed_(std::move(typed)), columns_(columns) {}
-
-    Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds /*wait*/) override {
-        if (at_ == typed_.size()) {
-            return Read::ended;
-        }
-        const std::size_t end = std::min(typed_.size(), at_ + chunk);
-        queue.insert(queue.end(), typed_.begin() + static_cast<std::ptrdiff_t>(at_),
-                     typed_.begin() + static_cast<std::ptrdiff_t>(end));
-        at_ = end;
-        return Read::bytes;
-    }
-    void writeOutput(std::string_view text) override { written_ += text.size(); }
-    void raise(LineSignal /*signal*/) override {}
-    std::int32_t columns() const override { return columns_; }
-    std::size_t written() const { return written_; }
-
-private:
-    static constexpr std::size_t chunk = 4096;
-    std::string typed_;
-    std::size_t at_ = 0;
-    std::int32_t columns_;
-    std::size_t written_ = 0;
-};
+// The paste is handed over in reads of 4 KB, as a terminal passes it on.
+constexpr std::size_t readSize = 4096;
 
 std::string tabSeparated(std::size_t size) {
     const std::string field = "goblin\t";
@@ -60,7 +37,12 @@ std::string tabs(std::size_t size) {
 double secondsFor(const std::string& paste, std::int32_t columns, int rounds) {
     double best = 1e9;
     for (int round = 0; round < rounds; ++round) {
-        PastedTerminal terminal(paste + "\r", columns);
+        // The echo is counted, not kept: only the console's own work is timed.
+        ScriptedTerminal::Settings settings;
+        settings.columns = columns;
+        settings.keepsOutput = false;
+        ScriptedTerminal terminal(settings);
+        terminal.typeInReadsOf(readSize, paste + "\r");
         KeyModeConsole console(terminal, EditingKeys{});
         std::string line;
         const auto start = std::chrono::steady_clock::now();
@@ -68,7 +50,7 @@ double secondsFor(const std::string& paste, std::int32_t columns, int rounds) {
         console.readLine(line);
         console.flush();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        if (line.size() != paste.size() || terminal.written() < paste.size()) {
+        if (line.size() != paste.size() || terminal.bytesWritten() < paste.size()) {
             std::fprintf(stderr, "paste_bench: the line came back wrong\n");
             std::exit(1);
         }

@@ -1,0 +1,420 @@
+// SPDX-License-Identifier: MIT
+// The model screen's drawing and the scripted terminal's reads.
+#include "support/scripted_terminal.hpp"
+
+#include "console/text.hpp"
+
+#include <algorithm>
+#include <utility>
+
+namespace goblins::testing {
+
+namespace {
+
+constexpr std::int32_t tabStop = 8;
+constexpr unsigned char escapeByte = 0x1B;
+// More digits than any move on a screen needs: refused rather than overflowed.
+constexpr std::size_t longestParameter = 6;
+
+bool isDigit(char byte) {
+    return byte >= '0' && byte <= '9';
+}
+
+} // namespace
+
+ModelScreen::ModelScreen(std::int32_t width, bool utf8, Refusal refuse)
+    : width_(width), utf8_(utf8), refuse_(std::move(refuse)) {
+}
+
+void ModelScreen::feed(std::string_view bytes) {
+    partial_ += bytes;
+    std::size_t at = 0;
+    while (at < partial_.size()) {
+        const std::size_t used = feedOne(std::string_view(partial_).substr(at));
+        if (used == 0) {
+            break;
+        }
+        at += used;
+    }
+    partial_.erase(0, at);
+}
+
+void ModelScreen::blankToTabStop() {
+    if (cursor_.wrapPending) {
+        newRow();
+    }
+    std::int32_t stop = (cursor_.column / tabStop + 1) * tabStop;
+    stop = width_ > 0 ? std::min(stop, width_) : stop;
+    while (cursor_.column < stop && !cursor_.wrapPending) {
+        put(" ", 1);
+    }
+}
+
+void ModelScreen::resize(std::int32_t width) {
+    width_ = width;
+    if (width_ > 0 && cursor_.column >= width_) {
+        cursor_.column = width_ - 1;
+        cursor_.wrapPending = false;
+    }
+}
+
+ModelScreen::Cell ModelScreen::cell(std::int32_t row, std::int32_t column) const {
+    if (row < 0 || row >= static_cast<std::int32_t>(rows_.size()) ||
+        column >= static_cast<std::int32_t>(rows_[static_cast<std::size_t>(row)].size())) {
+        return {" "};
+    }
+    Cell found = rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)];
+    if (found.glyph.empty() && !found.rightHalf) {
+        found.glyph = " ";
+    }
+    return found;
+}
+
+std::int32_t ModelScreen::widest() const {
+    std::size_t widest = 0;
+    for (const auto& row : rows_) {
+        widest = std::max(widest, row.size());
+    }
+    return static_cast<std::int32_t>(widest);
+}
+
+std::vector<std::string> ModelScreen::rows() const {
+    const std::size_t count = std::max(rows_.size(), static_cast<std::size_t>(cursor_.row) + 1);
+    std::vector<std::string> shown(count);
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        for (const Cell& cell : rows_[row]) {
+            shown[row] += cell.rightHalf ? "" : cell.glyph.empty() ? " " : cell.glyph;
+        }
+        shown[row].erase(shown[row].find_last_not_of(' ') + 1);
+    }
+    return shown;
+}
+
+// Takes one byte, escape sequence or character; 0 when it is not all here yet.
+std::size_t ModelScreen::feedOne(std::string_view bytes) {
+    const auto byte = static_cast<unsigned char>(bytes[0]);
+    endsWithNewline_ = byte == '\n';
+    if (byte == escapeByte) {
+        return feedEscape(bytes);
+    }
+    if (byte < 0x20 || byte == 0x7F) {
+        control(byte);
+        return 1;
+    }
+    return feedPrintable(bytes);
+}
+
+std::size_t ModelScreen::feedPrintable(std::string_view bytes) {
+    const auto byte = static_cast<unsigned char>(bytes[0]);
+    if (!utf8_) {
+        if (byte >= 0x80 && byte < 0xA0) {
+            refuse("no C1 control byte is drawn");
+        } else {
+            put(std::string(1, static_cast<char>(byte)), 1);
+        }
+        return 1;
+    }
+    const Utf8Step step = stepUtf8(bytes, 0);
+    if (step.cutShort) {
+        return 0;
+    }
+    if (!step.wellFormed) {
+        refuse("the echo is well-formed UTF-8");
+        return step.length;
+    }
+    const ShownCharacter shown = shownCharacterAt(bytes, 0);
+    if (shown.kind != Shown::letter && shown.kind != Shown::mark) {
+        refuse("no C1 control is drawn");
+        return step.length;
+    }
+    put(std::string(bytes.substr(0, step.length)), shown.columns);
+    return step.length;
+}
+
+// A control sequence "ESC [ digits final"; only the moves and erases a line editor sends.
+std::size_t ModelScreen::feedEscape(std::string_view bytes) {
+    if (bytes.size() < 2) {
+        return 0;
+    }
+    if (bytes[1] != '[') {
+        refuse("only control sequences are sent");
+        return 1;
+    }
+    std::size_t end = 2;
+    while (end < bytes.size() && isDigit(bytes[end])) {
+        ++end;
+    }
+    if (end == bytes.size()) {
+        return 0;
+    }
+    const std::size_t digits = end - 2;
+    if (digits > longestParameter) {
+        refuse("a move as long as a screen");
+        return end + 1;
+    }
+    const std::int32_t parameter = digits > 0 ? std::stoi(std::string(bytes.substr(2, digits))) : -1;
+    obey(bytes[end], parameter);
+    return end + 1;
+}
+
+// `parameter` is -1 when none was given.
+void ModelScreen::obey(char final, std::int32_t parameter) {
+    const std::int32_t count = std::max(parameter, 1);
+    if (final == 'K' || final == 'J') {
+        if (parameter > 0) {
+            refuse("only erases from the cursor on are sent");
+            return;
+        }
+        eraseToEndOfRow();
+        if (final == 'J') {
+            rows_.resize(std::min(rows_.size(), static_cast<std::size_t>(cursor_.row) + 1));
+        }
+        return;
+    }
+    cursor_.wrapPending = false;
+    switch (final) {
+    case 'A': cursor_.row -= count; break;
+    case 'B': cursor_.row += count; break;
+    case 'C':
+        cursor_.column = width_ > 0 ? std::min(cursor_.column + count, width_ - 1) : cursor_.column + count;
+        break;
+    case 'D': cursor_.column = std::max(cursor_.column - count, 0); break;
+    case 'G': cursor_.column = width_ > 0 ? std::min(count - 1, width_ - 1) : count - 1; break;
+    default: refuse("only cursor moves and erases are sent"); return;
+    }
+    if (cursor_.row < 0) {
+        refuse("no move above the first row");
+        cursor_.row = 0;
+    }
+}
+
+void ModelScreen::control(unsigned char byte) {
+    switch (byte) {
+    case '\b':
+        if (cursor_.wrapPending) {
+            refuse("no Backspace with the wrap pending");
+        } else if (cursor_.column == 0) {
+            refuse("no Backspace at the left edge");
+        } else {
+            --cursor_.column;
+        }
+        break;
+    case '\r':
+        cursor_.column = 0;
+        cursor_.wrapPending = false;
+        break;
+    case '\n':
+        atNewline_ = cursor_;
+        newRow();
+        break;
+    case '\t':
+        if (cursor_.wrapPending) {
+            refuse("no tab with the wrap pending");
+            break;
+        }
+        cursor_.column = (cursor_.column / tabStop + 1) * tabStop;
+        cursor_.column = width_ > 0 ? std::min(cursor_.column, width_ - 1) : cursor_.column;
+        break;
+    default: refuse("no other control byte is drawn");
+    }
+}
+
+void ModelScreen::newRow() {
+    ++cursor_.row;
+    cursor_.column = 0;
+    cursor_.wrapPending = false;
+}
+
+std::vector<ModelScreen::Cell>& ModelScreen::row() {
+    if (rows_.size() <= static_cast<std::size_t>(cursor_.row)) {
+        rows_.resize(static_cast<std::size_t>(cursor_.row) + 1);
+    }
+    auto& found = rows_[static_cast<std::size_t>(cursor_.row)];
+    if (found.size() < static_cast<std::size_t>(cursor_.column) + 2) {
+        found.resize(static_cast<std::size_t>(cursor_.column) + 2);
+    }
+    return found;
+}
+
+void ModelScreen::put(const std::string& glyph, std::int32_t columns) {
+    if (columns == 0) {
+        addMark(glyph);
+        return;
+    }
+    if (cursor_.wrapPending || (width_ > 0 && cursor_.column + columns > width_)) {
+        newRow();
+    }
+    auto& cells = row();
+    const auto column = static_cast<std::size_t>(cursor_.column);
+    // Writing over half of a wide letter clears its other half.
+    if (cells[column].rightHalf) {
+        cells[column - 1] = {" "};
+    }
+    const std::size_t last = column + static_cast<std::size_t>(columns) - 1;
+    if (last + 1 < cells.size() && cells[last + 1].rightHalf) {
+        cells[last + 1] = {" "};
+    }
+    cells[column] = {glyph};
+    if (columns == 2) {
+        cells[column + 1] = {"", true};
+    }
+    cursor_.column += columns;
+    if (width_ > 0 && cursor_.column == width_) {
+        cursor_.column = width_ - 1;
+        cursor_.wrapPending = true;
+    }
+}
+
+// A mark goes on the cell just drawn.
+void ModelScreen::addMark(const std::string& glyph) {
+    const std::int32_t on = cursor_.wrapPending ? cursor_.column : cursor_.column - 1;
+    if (on < 0) {
+        refuse("a mark has a cell to sit on");
+        return;
+    }
+    auto& cells = row();
+    auto target = static_cast<std::size_t>(on);
+    if (cells[target].rightHalf) {
+        --target;
+    }
+    cells[target].glyph += glyph;
+}
+
+// Terminals disagree on whether an erase clears the pending wrap: the line editor moves first.
+void ModelScreen::eraseToEndOfRow() {
+    if (cursor_.wrapPending) {
+        refuse("no erase with the wrap pending");
+        return;
+    }
+    auto& cells = row();
+    const auto column = static_cast<std::size_t>(cursor_.column);
+    if (cells[column].rightHalf) {
+        cells[column - 1] = {" "};
+    }
+    cells.resize(column);
+}
+
+void ModelScreen::refuse(const char* what) {
+    if (refuse_) {
+        refuse_(what);
+    } else {
+        refusals_.emplace_back(what);
+    }
+}
+
+ScriptedTerminal::ScriptedTerminal(Settings settings)
+    : settings_(std::move(settings)), screen_(settings_.columns, settings_.utf8, settings_.refuse) {
+}
+
+ScriptedTerminal& ScriptedTerminal::type(std::string_view bytes) {
+    script_.push_back({Event::bytes, std::string(bytes)});
+    return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::typeInReadsOf(std::size_t size, std::string_view bytes) {
+    for (std::size_t at = 0; at < bytes.size(); at += size) {
+        type(bytes.substr(at, size));
+    }
+    return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::pause() {
+    script_.push_back({Event::pause, {}});
+    return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::interrupt() {
+    script_.push_back({Event::interrupt, {}});
+    return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::stopAndContinue() {
+    script_.push_back({Event::stopAndContinue, {}});
+    return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::resize(std::int32_t columns) {
+    script_.push_back({Event::resize, {}, columns});
+    return *this;
+}
+
+ScriptedTerminal& ScriptedTerminal::end() {
+    script_.push_back({Event::end, {}});
+    return *this;
+}
+
+ByteTerminal::Read ScriptedTerminal::readBytes(std::deque<unsigned char>& queue,
+                                               std::chrono::milliseconds wait) {
+    for (;;) {
+        if (script_.empty()) {
+            ended_ = true;
+            return Read::ended;
+        }
+        const Step step = std::move(script_.front());
+        script_.pop_front();
+        switch (step.event) {
+        case Event::bytes:
+            queue.insert(queue.end(), step.bytes.begin(), step.bytes.end());
+            return Read::bytes;
+        case Event::pause:
+            if (wait != waitForInput) {
+                return Read::timedOut;
+            }
+            break; // a wait without a limit goes on to what is typed next
+        case Event::interrupt: return Read::interrupted;
+        case Event::stopAndContinue: ++continuations_; return Read::interrupted;
+        case Event::resize:
+            settings_.columns = step.columns;
+            screen_.resize(step.columns);
+            return Read::interrupted;
+        case Event::end: ended_ = true; return Read::ended;
+        }
+    }
+}
+
+void ScriptedTerminal::writeOutput(std::string_view text) {
+    keep(false, text);
+    if (settings_.keepsOutput && settings_.outputOnEchoScreen) {
+        screen_.feed(text);
+    }
+}
+
+void ScriptedTerminal::writeEcho(std::string_view text) {
+    keep(true, text);
+    if (settings_.keepsOutput) {
+        screen_.feed(text);
+    }
+}
+
+void ScriptedTerminal::keep(bool echo, std::string_view text) {
+    bytesWritten_ += text.size();
+    if (settings_.keepsOutput) {
+        written_ += text;
+        writes_.push_back({echo, std::string(text)});
+    }
+}
+
+void ScriptedTerminal::raise(LineSignal signal) {
+    raised_.push_back(signal);
+    if (signal == LineSignal::suspend && settings_.jobControl) {
+        ++continuations_;
+    }
+}
+
+std::string ScriptedTerminal::output() const {
+    std::string text;
+    for (const Write& write : writes_) {
+        text += write.echo ? "" : write.text;
+    }
+    return text;
+}
+
+std::string ScriptedTerminal::echoed() const {
+    std::string text;
+    for (const Write& write : writes_) {
+        text += write.echo ? write.text : "";
+    }
+    return text;
+}
+
+} // namespace goblins::testing
