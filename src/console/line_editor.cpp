@@ -300,8 +300,8 @@ std::optional<LineEditor::Cluster> LineEditor::layOut(Resume from, std::size_t e
 
 // Where a piece goes, as the terminal places each code point: a letter that
 // does not fit on this row starts the next; returns the columns it takes.
-std::int32_t LineEditor::placePiece(Position& cursor, const ShownPiece& piece, std::string_view bytes, Position& at,
-                                    std::string* echo) const {
+std::int32_t LineEditor::placePiece(Position& cursor, const ShownPiece& piece, std::string_view bytes,
+                                    Position& at, std::string* echo) const {
     if (piece.kind == Shown::tab) {
         return placeTab(cursor, at, echo);
     }
@@ -365,8 +365,10 @@ void LineEditor::eraseCharacter() {
 void LineEditor::removeLast() {
     const Cluster last = *last_;
     const bool justBeforeCursor = cursor_ == last.end;
-    redrawDue_ = redrawDue_ || last.unsure;
-    if (redrawDue_) {
+    if (last.unsure && !redrawFrom_) {
+        redrawFrom_ = cursor_;
+    }
+    if (redrawFrom_) {
         // Terminals draw it in different widths: no count of columns is safe.
     } else if (justBeforeCursor && last.at.row == last.end.row && (width_ == 0 || last.end.column < width_)) {
         hooks_.echo(rubOut(last.columns));
@@ -400,7 +402,7 @@ void LineEditor::moveToEndOfText() {
     const Position end = last_ ? last_->end : resumes_.front().cursor;
     const bool reachable = width_ == 0 || end.column < width_;
     if (reachable && end != cursor_) {
-        if (!redrawDue_) {
+        if (!redrawFrom_) {
             hooks_.echo(moveTo(cursor_, end));
         }
         cursor_ = end;
@@ -409,11 +411,11 @@ void LineEditor::moveToEndOfText() {
 
 // The prompt and the text drawn again from the row the line begins on, the rest cleared.
 void LineEditor::redrawAfterErase() {
-    if (!redrawDue_) {
+    if (!redrawFrom_) {
         return;
     }
-    redrawDue_ = false;
-    std::string echo = moveTo(cursor_, {0, 0});
+    std::string echo = moveTo(*redrawFrom_, {0, 0});
+    redrawFrom_.reset();
     echo += prompt_;
     startText();
     last_ = layOut(resumes_.front(), text_.size(), cursor_, reader_, &echo, &resumes_);

@@ -139,8 +139,9 @@ private:
     // The bytes of a UTF-8 sequence not yet complete, not yet in text_.
     std::string pending_;
     bool quoteNext_ = false;
-    // An erase took away a cluster whose width terminals disagree on.
-    bool redrawDue_ = false;
+    // An erase took away a cluster whose width terminals disagree on: where
+    // the terminal's cursor stood then, for the line to be drawn again.
+    std::optional<Position> redrawFrom_;
     // The text before this, given back by Ctrl+D, is beyond erasing.
     std::size_t keptBytes_ = 0;
     std::string prompt_;

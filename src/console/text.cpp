@@ -174,7 +174,8 @@ bool ClusterBreaks::startsCluster(Break next) {
     }
     joinedPictograph_ = next == Break::zeroWidthJoiner && pictographRun_;
     pictographRun_ = next == Break::pictographic || (next == Break::extend && pictographRun_);
-    oddIndicators_ = next == Break::regionalIndicator && !(previous == Break::regionalIndicator && oddIndicators_);
+    oddIndicators_ =
+        next == Break::regionalIndicator && !(previous == Break::regionalIndicator && oddIndicators_);
     previous_ = next;
     return !joins;
 }
@@ -236,7 +237,8 @@ ShownPiece TextReader::takeCodePoint(char32_t value, std::size_t length) {
         piece.columns = afterLetter_ ? 0 : 1;
     }
     const bool letter = piece.kind == Shown::letter || piece.kind == Shown::mark;
-    const bool joining = value == zeroWidthJoiner || value == emojiPresentation || kind == Break::regionalIndicator;
+    const bool joining =
+        value == zeroWidthJoiner || value == emojiPresentation || kind == Break::regionalIndicator;
     piece.unsure = joining || (piece.columns > 0 && letterInCluster_);
     letterInCluster_ = letterInCluster_ || piece.columns > 0;
     afterLetter_ = letter;

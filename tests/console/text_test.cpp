@@ -11,11 +11,11 @@
 
 #include <clocale>
 #include <cstdint>
+#include <cwchar>
 #include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <vector>
-#include <cwchar>
 
 namespace goblins::testing {
 namespace {
@@ -201,13 +201,13 @@ TEST(Text, WidthTableEdges) {
         {"\xe3\x89\x88", 2},             // U+3248, a circled number on a black square
         {"\xe4\xb7\x80", 2},             // U+4DC0, the first Yijing hexagram
         {"\xd8\x80", 1},                 // U+0600, a mark before a number, shown
-        {"\xf0\x9f\x87\xab\xf0\x9f\x87\xb7", 2}, // a flag: two regional indicators of one column
+        {"\xf0\x9f\x87\xab\xf0\x9f\x87\xb7", 2},             // a flag: two regional indicators of one column
         {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9", 4}, // joined emoji: the sum of their columns
-        {"\xe2\x9c\x94\xef\xb8\x8f", 1},     // U+2714 and VS16: the selector has none
-        {"\xf0\x9f\x91\x8b\xf0\x9f\x8f\xbd", 4}, // a waving hand and a skin tone
-        {"\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7", 2}, // Devanagari ksha: the virama has none
-        {"\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8", 2}, // Hangul jamo: a syllable of three
-        {"a\tb", 9},                    // a tab reaches the next multiple of 8
+        {"\xe2\x9c\x94\xef\xb8\x8f", 1},                     // U+2714 and VS16: the selector has none
+        {"\xf0\x9f\x91\x8b\xf0\x9f\x8f\xbd", 4},             // a waving hand and a skin tone
+        {"\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7", 2},         // Devanagari ksha: the virama has none
+        {"\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8", 2},         // Hangul jamo: a syllable of three
+        {"a\tb", 9},                                         // a tab reaches the next multiple of 8
     };
     for (const Case& c : cases) {
         EXPECT_EQ(displayWidth(c.utf8), c.columns) << hexOf(c.utf8);
@@ -313,7 +313,7 @@ TEST(Text, ShownFormOfControlAndBrokenText) {
         {"\x01\xcc\x81", "^A" + standInText},
         {"e\xcc\x81\xcc\xa3", "e\xcc\x81\xcc\xa3"}, // marks after marks stay on their letter
         {"\xef\xbf\xbd", standInText},
-        {"\xcd\xb8", standInText},     // U+0378, unassigned: the terminal shows none
+        {"\xcd\xb8", standInText},         // U+0378, unassigned: the terminal shows none
         {"\xf0\x9f\xab\xb7", standInText}, // U+1FAF7, new in Unicode 15, past the C library's tables
         {"\xe2\x80\xa8", standInText},     // U+2028, the line separator
     };
