@@ -18,7 +18,6 @@ constexpr unsigned char lineFeed = '\n';
 constexpr unsigned char backspace = 0x08;
 constexpr unsigned char deleteByte = 0x7F;
 constexpr unsigned char escape = 0x1B;
-constexpr unsigned char tab = '\t';
 // A terminal narrower than a wide letter is taken as an endless line.
 constexpr std::int32_t narrowestWidth = 2;
 

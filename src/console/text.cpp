@@ -155,29 +155,39 @@ Break breakOf(char32_t value) {
     return range == nullptr ? Break::other : range->kind;
 }
 
+// The rules' numbers are the annex's.
+bool ClusterBreaks::joins(Break previous, Break next) const {
+    if (previous == Break::carriageReturn && next == Break::lineFeed) {
+        return true; // GB3
+    }
+    if (isLineOrControl(previous) || isLineOrControl(next)) {
+        return false; // GB4, GB5
+    }
+    if (hangulJoins(previous, next)) {
+        return true; // GB6 to GB8
+    }
+    if (next == Break::extend || next == Break::zeroWidthJoiner || next == Break::spacingMark ||
+        previous == Break::prepend) {
+        return true; // GB9 to GB9b
+    }
+    if (previous == Break::zeroWidthJoiner && next == Break::pictographic) {
+        return joinedPictograph_; // GB11
+    }
+    if (previous == Break::regionalIndicator && next == Break::regionalIndicator) {
+        return oddIndicators_; // GB12, GB13
+    }
+    return false; // GB999
+}
+
 bool ClusterBreaks::startsCluster(Break next) {
     const Break previous = previous_;
-    bool joins = false;
-    if (previous == Break::carriageReturn && next == Break::lineFeed) {
-        joins = true;
-    } else if (isLineOrControl(previous) || isLineOrControl(next)) {
-        joins = false;
-    } else if (hangulJoins(previous, next)) {
-        joins = true;
-    } else if (next == Break::extend || next == Break::zeroWidthJoiner || next == Break::spacingMark ||
-               previous == Break::prepend) {
-        joins = true;
-    } else if (previous == Break::zeroWidthJoiner && next == Break::pictographic) {
-        joins = joinedPictograph_;
-    } else if (previous == Break::regionalIndicator && next == Break::regionalIndicator) {
-        joins = oddIndicators_;
-    }
+    const bool joined = joins(previous, next);
     joinedPictograph_ = next == Break::zeroWidthJoiner && pictographRun_;
     pictographRun_ = next == Break::pictographic || (next == Break::extend && pictographRun_);
     oddIndicators_ =
         next == Break::regionalIndicator && !(previous == Break::regionalIndicator && oddIndicators_);
     previous_ = next;
-    return !joins;
+    return !joined;
 }
 
 ShownPiece TextReader::take(std::string_view text, std::size_t at) {

@@ -70,6 +70,8 @@ public:
     bool startsCluster(Break next);
 
 private:
+    bool joins(Break previous, Break next) const;
+
     Break previous_ = Break::control; // the start of the text breaks before anything
     bool pictographRun_ = false;      // a pictograph and extenders after it
     bool joinedPictograph_ = false;   // ... then a zero-width joiner
