@@ -408,17 +408,18 @@ void LineEditor::moveToEndOfText() {
     }
 }
 
-// The prompt and the text drawn again from the row the line begins on, the rest cleared.
+// The prompt and the text drawn again from the row the line begins on, on rows cleared.
 void LineEditor::redrawAfterErase() {
     if (!redrawFrom_) {
         return;
     }
-    std::string echo = moveTo(*redrawFrom_, {0, 0});
+    // Cleared before it is drawn: with the text up to the right margin, an erase after it
+    // would meet the wrap still to come, where terminals differ.
+    std::string echo = moveTo(*redrawFrom_, {0, 0}) + "\x1b[J";
     redrawFrom_.reset();
     echo += prompt_;
     startText();
     last_ = layOut(resumes_.front(), text_.size(), cursor_, reader_, &echo, &resumes_);
-    echo += "\x1b[J";
     hooks_.echo(echo);
 }
 

@@ -240,7 +240,9 @@ ShownPiece TextReader::takeCodePoint(char32_t value, std::size_t length) {
         piece = {Shown::tab, length, 0, starts, false};
     } else if (value < 0x20 || value == deleteCode) {
         piece.kind = Shown::control;
-    } else if (columns < 0 || isC1Control(value)) {
+    } else if (columns < 0 || isC1Control(value) || (columns == 0 && kind == Break::control)) {
+        // Unprintable, or an invisible format control (a bidirectional mark, a
+        // zero-width space), which would sit unseen between clusters.
         piece = {Shown::standIn, length, 1, starts, false};
     } else if (columns == 0) {
         piece.kind = afterLetter_ ? Shown::mark : Shown::standIn;

@@ -80,8 +80,9 @@ private:
 
 // How the game shows a character: a letter as itself; a mark (no column of
 // its own) on the letter before it; a C0 control byte or DEL as ^X; a broken
-// sequence, a C1 control, a code point the terminal cannot show, or a mark
-// with no letter to sit on as U+FFFD ("?" at an 8-bit terminal); a tab as typed.
+// sequence, a C1 control, a code point the terminal cannot show, an invisible
+// format control, or a mark with no letter to sit on as U+FFFD ("?" at an
+// 8-bit terminal); a tab as typed.
 enum class Shown : std::uint8_t { letter, mark, control, standIn, tab };
 
 // One character in its place: how it is shown, its bytes, its columns (a tab's

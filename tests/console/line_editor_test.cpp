@@ -317,7 +317,7 @@ TEST(LineEditor, NamesTypedAndErasedAsThePlayerSeesThem) {
 
         ScriptedLine erased(c.name + "\x7f\r");
         EXPECT_EQ(erased.readLine("Name: "), c.kept + "\n");
-        const std::string erase = c.erase.empty() ? "\rName: " + shownText(c.kept) + "\x1b[J" : c.erase;
+        const std::string erase = c.erase.empty() ? "\r\x1b[JName: " + shownText(c.kept) : c.erase;
         EXPECT_EQ(erased.echo(), shownText(c.name) + erase + "\n");
     }
 }

@@ -313,9 +313,11 @@ TEST(Text, ShownFormOfControlAndBrokenText) {
         {"\x01\xcc\x81", "^A" + standInText},
         {"e\xcc\x81\xcc\xa3", "e\xcc\x81\xcc\xa3"}, // marks after marks stay on their letter
         {"\xef\xbf\xbd", standInText},
-        {"\xcd\xb8", standInText},         // U+0378, unassigned: the terminal shows none
-        {"\xf0\x9f\xab\xb7", standInText}, // U+1FAF7, new in Unicode 15, past the C library's tables
-        {"\xe2\x80\xa8", standInText},     // U+2028, the line separator
+        {"\xcd\xb8", standInText},            // U+0378, unassigned: the terminal shows none
+        {"\xf0\x9f\xab\xb7", standInText},    // U+1FAF7, new in Unicode 15, past the C library's tables
+        {"\xe2\x80\xa8", standInText},        // U+2028, the line separator
+        {"a\xe2\x80\x8f", "a" + standInText}, // U+200F, a bidirectional mark: a format control
+        {"a\xe2\x80\x8b", "a" + standInText}, // U+200B, the zero-width space
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hexOf(shownText(c.text)), hexOf(c.shown)) << hexOf(c.text);
