@@ -115,12 +115,12 @@ def main(kind, path):
     print("#include <cstdint>\n")
     print("namespace goblins::widths {\n")
     print("struct Range {\n    char32_t first;\n    char32_t last;\n    std::int8_t columns;\n};\n")
+    print("// clang-format off")
     print("inline constexpr Range notOneColumn[] = {")
-    found = ranges(columns)
-    for i in range(0, len(found), 4):
-        row = ", ".join(f"{{0x{a:05X}, 0x{b:05X}, {c}}}" for a, b, c in found[i:i + 4])
-        print(f"    {row},")
-    print("};\n")
+    for a, b, c in ranges(columns):
+        print(f"    {{0x{a:05X}, 0x{b:05X}, {c}}},")
+    print("};")
+    print("// clang-format on\n")
     print("} // namespace goblins::widths")
 
 
