@@ -93,8 +93,8 @@ private:
     // laying the text out from the nearest of these, taken at cluster starts
     // a few hundred bytes apart.
     struct Resume {
-        std::size_t start;
-        Position cursor;
+        std::size_t start = 0;
+        Position cursor{0, 0};
         TextReader reader;
     };
 
