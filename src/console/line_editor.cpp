@@ -44,7 +44,9 @@ std::string controlSequence(std::int32_t count, char final) {
 } // namespace
 
 std::optional<std::string> LineEditor::readLine(std::string_view prompt) {
+    // A long paste read before leaves no memory held.
     text_.clear();
+    text_.shrink_to_fit();
     pending_.clear();
     quoteNext_ = false;
     prompt_ = prompt;
