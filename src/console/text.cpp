@@ -245,8 +245,10 @@ ShownPiece TextReader::takeCodePoint(char32_t value, std::size_t length) {
         // zero-width space), which would sit unseen between clusters.
         piece = {Shown::standIn, length, 1, starts, false};
     } else if (columns == 0) {
-        piece.kind = afterLetter_ ? Shown::mark : Shown::standIn;
-        piece.columns = afterLetter_ ? 0 : 1;
+        // A mark sits on a letter of its own cluster, or on nothing.
+        const bool onLetter = afterLetter_ && !starts;
+        piece.kind = onLetter ? Shown::mark : Shown::standIn;
+        piece.columns = onLetter ? 0 : 1;
     }
     const bool letter = piece.kind == Shown::letter || piece.kind == Shown::mark;
     const bool joining =

@@ -79,7 +79,7 @@ private:
 };
 
 // How the game shows a character: a letter as itself; a mark (no column of
-// its own) on the letter before it; a C0 control byte or DEL as ^X; a broken
+// its own) on the letter before it in its cluster; a C0 control byte or DEL as ^X; a broken
 // sequence, a C1 control, a code point the terminal cannot show, an invisible
 // format control, or a mark with no letter to sit on as U+FFFD ("?" at an
 // 8-bit terminal); a tab as typed.

@@ -318,6 +318,8 @@ TEST(Text, ShownFormOfControlAndBrokenText) {
         {"\xe2\x80\xa8", standInText},        // U+2028, the line separator
         {"a\xe2\x80\x8f", "a" + standInText}, // U+200F, a bidirectional mark: a format control
         {"a\xe2\x80\x8b", "a" + standInText}, // U+200B, the zero-width space
+        {"a\xe1\x85\xa1",
+         "a" + standInText}, // U+1161, a Hangul vowel with no consonant: a cluster of its own
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hexOf(shownText(c.text)), hexOf(c.shown)) << hexOf(c.text);
