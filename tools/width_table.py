@@ -1,23 +1,27 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: MIT
-# Writes src/console/width_table.hpp, the columns a code point takes at a
-# terminal, from the Unicode data files of Debian's unicode-data package:
-#   python3 tools/width_table.py /usr/share/unicode > src/console/width_table.hpp
+# Writes the columns a code point takes at the player's terminal, as sorted ranges
+# of code points whose columns are not 1:
+#   python3 tools/width_table.py glibc /usr/share/unicode > src/console/width_table.hpp
+#   python3 tools/width_table.py xterm node_modules/@xterm/addon-unicode11/src/UnicodeV11.ts \
+#       > src/console/width_table_web.hpp
+# "glibc" follows wcwidth in C.UTF-8 of glibc 2.36 (Debian 12), which tmux, GNU screen
+# and most terminal programs use, from Debian's unicode-data files; "xterm" follows
+# the xterm.js addon the web page loads, from the addon's own tables.
 import re
 import sys
 
 LAST = 0x10FFFF
+# glibc 2.36 has the width tables of Unicode 14.0.0: what came later is not printable there.
+GLIBC_UNICODE = (14, 0)
 
 
 def entries(path):
-    """(first, last, value) for each data line, and the @missing defaults first."""
+    """(first, last, value) for each data line."""
     with open(path, encoding="utf-8") as lines:
         for line in lines:
-            missing = re.match(r"#\s*@missing:\s*([0-9A-F.]+)\s*;\s*(\w+)", line)
             data = line.split("#", 1)[0].strip()
-            if missing:
-                yield span(missing.group(1)) + (missing.group(2),)
-            elif data:
+            if data:
                 field, value = [part.strip() for part in data.split(";")[:2]]
                 yield span(field) + (value,)
 
@@ -27,54 +31,98 @@ def span(field):
     return int(first, 16), int(last or first, 16)
 
 
-def marked(path, wanted):
-    points = bytearray(LAST + 1)
-    for first, last, value in entries(path):
-        if value in wanted:
-            points[first:last + 1] = b"\1" * (last - first + 1)
-    return points
+def fill(columns, first, last, value):
+    columns[first:last + 1] = [value] * (last - first + 1)
 
 
-def ranges(points):
-    found, start = [], None
-    for point in range(LAST + 2):
-        on = point <= LAST and points[point]
-        if on and start is None:
+def glibc(folder):
+    """wcwidth as glibc's localedata/unicode-gen derives it, -1 where not printable."""
+    columns = [1] * (LAST + 1)
+    for first, last, value in entries(f"{folder}/EastAsianWidth.txt"):
+        if value in ("W", "F"):
+            fill(columns, first, last, 2)
+    category = ["Cn"] * (LAST + 1)
+    for first, last, value in entries(f"{folder}/extracted/DerivedGeneralCategory.txt"):
+        fill(category, first, last, value)
+    for point in range(LAST + 1):
+        if category[point] in ("Mn", "Me", "Cf"):
+            columns[point] = 0
+    printable = [True] * (LAST + 1)
+    for first, last, value in entries(f"{folder}/PropList.txt"):
+        if value == "Prepended_Concatenation_Mark":
+            fill(columns, first, last, 1)  # a mark that stands before its number, visibly
+        elif value == "Noncharacter_Code_Point":
+            fill(printable, first, last, False)
+    columns[0x00AD] = 1  # the soft hyphen shows as a hyphen
+    fill(columns, 0x1160, 0x11FF, 0)  # Hangul vowels and final consonants join the syllable
+    fill(columns, 0xD7B0, 0xD7FF, 0)
+    fill(columns, 0x3248, 0x324F, 2)  # circled numbers on black squares, ambiguous, taken wide
+    fill(columns, 0x4DC0, 0x4DFF, 2)  # the Yijing hexagrams, wide as the ideographs around them
+    assigned = [False] * (LAST + 1)
+    for first, last, value in entries(f"{folder}/DerivedAge.txt"):
+        if tuple(int(part) for part in value.split(".")) <= GLIBC_UNICODE:
+            fill(assigned, first, last, True)
+    for point in range(LAST + 1):
+        if not assigned[point] or not printable[point] or category[point] in ("Cc", "Cs", "Zl", "Zp"):
+            columns[point] = -1
+    columns[0] = 0
+    version = ".".join(str(part) for part in GLIBC_UNICODE)
+    return columns, f"glibc 2.36's wcwidth in C.UTF-8 (Unicode {version}.0 widths)"
+
+
+def xterm(source):
+    """The addon's wcwidth: its combining ranges 0, its wide ones 2, controls 0, else 1."""
+    text = open(source, encoding="utf-8").read()
+
+    def table(name):
+        body = re.search(name + r"\s*=\s*\[(.*?)\];", text, re.S).group(1)
+        return [(int(a, 16), int(b, 16)) for a, b in re.findall(r"\[\s*0x([0-9A-Fa-f]+)\s*,\s*0x([0-9A-Fa-f]+)\s*\]", body)]
+
+    columns = [1] * (LAST + 1)
+    fill(columns, 0, 0x1F, 0)
+    fill(columns, 0x7F, 0x9F, 0)
+    # In the Basic Multilingual Plane wide wins over combining; above it, combining over wide.
+    for first, last in table("BMP_COMBINING"):
+        fill(columns, first, last, 0)
+    for first, last in table("BMP_WIDE"):
+        fill(columns, first, last, 2)
+    for first, last in table("HIGH_WIDE"):
+        fill(columns, first, last, 2)
+    for first, last in table("HIGH_COMBINING"):
+        fill(columns, first, last, 0)
+    version = re.search(r'"version":\s*"([^"]+)"',
+                        open(source.rsplit("/src/", 1)[0] + "/package.json", encoding="utf-8").read()).group(1)
+    return columns, f"xterm.js's @xterm/addon-unicode11 {version}"
+
+
+def ranges(columns):
+    found, start = [], 0
+    for point in range(1, LAST + 2):
+        if point > LAST or columns[point] != columns[start]:
+            if columns[start] != 1:
+                found.append((start, point - 1, columns[start]))
             start = point
-        elif not on and start is not None:
-            found.append((start, point - 1))
-            start = None
     return found
 
 
-def main(folder):
-    wide_values = {"W", "F", "Wide", "Fullwidth"}
-    eaw = bytearray(LAST + 1)
-    for first, last, value in entries(f"{folder}/extracted/DerivedEastAsianWidth.txt"):
-        eaw[first:last + 1] = (b"\1" if value in wide_values else b"\0") * (last - first + 1)
-    emoji = marked(f"{folder}/emoji/emoji-data.txt", {"Emoji_Presentation"})
-    zero = marked(f"{folder}/extracted/DerivedGeneralCategory.txt", {"Mn", "Me", "Cf"})
-    zero[0x00AD] = 0  # the soft hyphen shows as a hyphen
-    zero[0x1160:0x1200] = b"\1" * 0xA0  # Hangul vowels and final consonants join the syllable
-    zero[0xD7B0:0xD800] = b"\1" * 0x50
-    wide = bytearray(a and not b for a, b in zip(bytearray(x or y for x, y in zip(eaw, emoji)), zero))
-    first_line = open(f"{folder}/extracted/DerivedGeneralCategory.txt", encoding="utf-8").readline()
-    version = re.search(r"\d+\.\d+\.\d+", first_line).group(0)
+def main(kind, path):
+    columns, source = glibc(path) if kind == "glibc" else xterm(path)
     print("// SPDX-License-Identifier: MIT")
-    print(f"// The code points a terminal shows in two columns and in none, from the Unicode {version} data,")
-    print("// written by tools/width_table.py. Sorted ranges of first and last code point.")
+    print(f"// The columns a code point takes, as {source},")
+    print("// written by tools/width_table.py: sorted ranges of code points whose columns are")
+    print("// not 1, and -1 where the terminal shows none (not printable).")
     print("#pragma once\n")
+    print("#include <cstdint>\n")
     print("namespace goblins::widths {\n")
-    print("struct Range {\n    char32_t first;\n    char32_t last;\n};\n")
-    for name, points in (("twoColumns", wide), ("noColumns", zero)):
-        print(f"inline constexpr Range {name}[] = {{")
-        found = ranges(points)
-        for i in range(0, len(found), 5):
-            row = ", ".join(f"{{0x{a:05X}, 0x{b:05X}}}" for a, b in found[i:i + 5])
-            print(f"    {row},")
-        print("};\n")
+    print("struct Range {\n    char32_t first;\n    char32_t last;\n    std::int8_t columns;\n};\n")
+    print("// clang-format off")
+    print("inline constexpr Range notOneColumn[] = {")
+    for a, b, c in ranges(columns):
+        print(f"    {{0x{a:05X}, 0x{b:05X}, {c}}},")
+    print("};")
+    print("// clang-format on\n")
     print("} // namespace goblins::widths")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode")
+    main(sys.argv[1], sys.argv[2])

@@ -55,6 +55,7 @@ public:
     Key readKey() override;
     void write(std::string_view text) override;
     void flush() override;
+    Charset charset() const override { return editor_.charset(); }
 
 private:
     std::istream& typedInput() override { return typed_; }

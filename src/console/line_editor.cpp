@@ -18,28 +18,16 @@ constexpr unsigned char lineFeed = '\n';
 constexpr unsigned char backspace = 0x08;
 constexpr unsigned char deleteByte = 0x7F;
 constexpr unsigned char escape = 0x1B;
-constexpr unsigned char tab = '\t';
-constexpr std::int32_t tabStop = 8;
 // A terminal narrower than a wide letter is taken as an endless line.
 constexpr std::int32_t narrowestWidth = 2;
-
-bool isControl(unsigned char byte) {
-    return byte < 0x20 || byte == deleteByte;
-}
-
-// Latin-1's C1 controls, which a terminal would obey rather than show.
-bool isC1Byte(unsigned char byte) {
-    return byte >= 0x80 && byte < 0xA0;
-}
 
 // A disabled editing character (0) matches nothing.
 bool is(unsigned char byte, unsigned char editingKey) {
     return editingKey != 0 && byte == editingKey;
 }
 
-std::int32_t nextTabStop(std::int32_t column) {
-    return (column / tabStop + 1) * tabStop;
-}
+// Text laid out again from a resume point is at most about this long.
+constexpr std::size_t resumeSpacing = 256;
 
 std::string rubOut(std::int32_t columns) {
     std::string erase;
@@ -56,14 +44,23 @@ std::string controlSequence(std::int32_t count, char final) {
 } // namespace
 
 std::optional<std::string> LineEditor::readLine(std::string_view prompt) {
+    // A long paste read before leaves no memory held.
     text_.clear();
-    characters_.clear();
+    text_.shrink_to_fit();
     pending_.clear();
     quoteNext_ = false;
     prompt_ = prompt;
     startLayout();
+    startText();
     keptBytes_ = 0;
     return readRest();
+}
+
+// No text yet: the next cluster starts where the prompt ends.
+void LineEditor::startText() {
+    reader_ = TextReader(charset());
+    resumes_.assign(1, {0, promptEnd_, reader_});
+    last_.reset();
 }
 
 std::optional<std::string> LineEditor::continueLine() {
@@ -97,9 +94,9 @@ std::optional<std::string> LineEditor::readRest() {
 
 std::string LineEditor::echoOfText() const {
     std::string echo;
-    for (std::size_t i = 0; i < characters_.size(); ++i) {
-        echo += echoOf(i);
-    }
+    Position cursor = promptEnd_;
+    TextReader reader(charset());
+    layOut(resumes_.front(), text_.size(), cursor, reader, &echo, nullptr);
     return echo;
 }
 
@@ -107,10 +104,8 @@ void LineEditor::redraw(std::string_view lead) {
     startLayout();
     std::string echo(lead);
     echo += prompt_;
-    for (std::size_t i = 0; i < characters_.size(); ++i) {
-        placeCharacter(characters_[i]);
-        echo += echoOf(i);
-    }
+    startText();
+    last_ = layOut(resumes_.front(), text_.size(), cursor_, reader_, &echo, &resumes_);
     hooks_.echo(echo);
 }
 
@@ -138,7 +133,7 @@ void LineEditor::startLayout() {
             cursor_.column = nextTabStop(cursor_.column);
             cursor_.column = width_ > 0 ? std::min(cursor_.column, width_ - 1) : cursor_.column;
         } else if (shown.columns > 0) {
-            place(shown.columns);
+            place(cursor_, shown.columns);
         }
         at += shown.length;
     }
@@ -148,7 +143,7 @@ void LineEditor::startLayout() {
 bool LineEditor::handle(unsigned char byte) {
     if (pending_.empty()) {
         reopenCutShort(byte);
-    } else if (!continues(pending_, byte)) {
+    } else if (!continuesUtf8(pending_, byte)) {
         finishPending();
     }
     // A line feed ends the line even when quoted: the typed-input stream
@@ -214,43 +209,26 @@ bool LineEditor::endsLine(unsigned char byte) {
 }
 
 void LineEditor::append(unsigned char byte) {
-    if (keys_.utf8) {
-        appendUtf8(byte);
+    if (!keys_.utf8) {
+        appendCharacter(std::string(1, static_cast<char>(byte)));
         return;
     }
-    const std::string_view bytes(reinterpret_cast<const char*>(&byte), 1); // NOLINT(*-reinterpret-cast)
-    if (byte == tab) {
-        addCharacter(bytes, Kind::tab, 0);
-    } else if (isControl(byte)) {
-        addCharacter(bytes, Kind::control, 2);
-    } else if (isC1Byte(byte)) {
-        addCharacter(bytes, Kind::standIn, 1);
-    } else {
-        addCharacter(bytes, Kind::letter, 1);
-    }
-}
-
-// A character is complete once the decoder takes it whole and wants no more.
-void LineEditor::appendUtf8(unsigned char byte) {
+    // A character is complete once the decoder takes it whole and wants no more.
     pending_ += static_cast<char>(byte);
     if (!stepUtf8(pending_, 0).cutShort) {
         finishPending();
     }
 }
 
-bool LineEditor::continues(std::string_view bytes, unsigned char byte) {
-    const std::string longer = std::string(bytes) + static_cast<char>(byte);
-    return stepUtf8(longer, 0).length == longer.size();
-}
-
 // Once Backspace or Ctrl+D has left a cut-short sequence last, a byte that
 // continues it makes one character with it, as the decoder reads the text kept.
 void LineEditor::reopenCutShort(unsigned char byte) {
-    if (!keys_.utf8 || characters_.empty() || characters_.back().kind != Kind::standIn) {
+    if (!keys_.utf8 || !last_) {
         return;
     }
-    const std::string last = text_.substr(characters_.back().start);
-    if (stepUtf8(last, 0).cutShort && continues(last, byte)) {
+    const std::string last = text_.substr(last_->start);
+    const Utf8Step step = stepUtf8(last, 0);
+    if (step.cutShort && step.length == last.size() && continuesUtf8(last, byte)) {
         removeLast();
         pending_ = last;
     }
@@ -265,162 +243,225 @@ void LineEditor::finishPending() {
 }
 
 void LineEditor::appendCharacter(std::string_view bytes) {
-    const ShownCharacter shown = shownCharacterAt(bytes, 0);
-    if (bytes.front() == tab) {
-        addCharacter(bytes, Kind::tab, 0);
-        return;
-    }
-    switch (shown.kind) {
-    case Shown::letter: addCharacter(bytes, Kind::letter, shown.columns); break;
-    case Shown::control: addCharacter(bytes, Kind::control, shown.columns); break;
-    case Shown::standIn: addCharacter(bytes, Kind::standIn, shown.columns); break;
-    case Shown::mark: addMark(bytes); break;
-    }
-}
-
-// A mark sits on the letter before it, on screen and for Backspace alike.
-void LineEditor::addMark(std::string_view bytes) {
-    if (characters_.empty() || characters_.back().kind != Kind::letter) {
-        addCharacter(bytes, Kind::standIn, 1);
-        return;
-    }
-    text_ += bytes;
-    const Character& letter = characters_.back();
-    const Position end = endOf(letter);
-    if (cursor_.row == end.row && cursor_.column == end.column) {
-        hooks_.echo(bytes);
-        return;
-    }
-    // Backspace left the cursor on the next row: the letter is drawn again with its marks.
-    hooks_.echo(moveTo(cursor_, letter.at) + echoOf(characters_.size() - 1));
-    cursor_ = end;
-}
-
-void LineEditor::addCharacter(std::string_view bytes, Kind kind, std::int32_t columns) {
-    characters_.push_back({text_.size(), {0, 0}, columns, kind});
-    text_ += bytes;
-    placeCharacter(characters_.back());
-    hooks_.echo(echoOf(characters_.size() - 1));
-}
-
-void LineEditor::placeCharacter(Character& character) {
-    if (character.kind == Kind::tab || character.kind == Kind::tabAsSpaces) {
-        placeTab(character);
-    } else if (character.kind == Kind::control) {
-        // ^ and X are two letters, which the margin may part.
-        character.at = cursor_.column == width_ && width_ > 0 ? Position{cursor_.row + 1, 0} : cursor_;
-        cursor_ = endOf(character);
+    const TextReader before = reader_;
+    const ShownPiece piece = reader_.take(bytes, 0);
+    if (last_ && !piece.startsCluster) {
+        extendCluster(bytes, piece);
     } else {
-        character.at = place(character.columns);
+        startCluster(bytes, piece, before);
     }
 }
 
-LineEditor::Position LineEditor::endOf(const Character& character) const {
-    const std::int32_t end = character.at.column + character.columns;
-    if (width_ == 0 || end <= width_) {
-        return {character.at.row, end};
+void LineEditor::startCluster(std::string_view bytes, const ShownPiece& piece, const TextReader& before) {
+    const std::size_t start = text_.size();
+    if (start - resumes_.back().start >= resumeSpacing) {
+        resumes_.push_back({start, cursor_, before});
     }
-    return {character.at.row + (end - 1) / width_, (end - 1) % width_ + 1};
+    text_ += bytes;
+    std::string echo;
+    Position at{0, 0};
+    const std::int32_t columns = placePiece(cursor_, piece, bytes, at, &echo);
+    last_ = Cluster{start, at, cursor_, columns, piece.unsure, before};
+    hooks_.echo(echo);
+}
+
+// A mark, a joiner and what it joins, the second half of a flag: the cluster
+// grows, and one Backspace takes it back whole.
+void LineEditor::extendCluster(std::string_view bytes, const ShownPiece& piece) {
+    text_ += bytes;
+    Cluster& last = *last_;
+    last.unsure = last.unsure || piece.unsure;
+    if (cursor_ == last.end) {
+        std::string echo;
+        Position at{0, 0};
+        last.columns += placePiece(cursor_, piece, bytes, at, &echo);
+        last.end = cursor_;
+        hooks_.echo(echo);
+        return;
+    }
+    // Backspace left the cursor on the next row: the cluster is drawn again whole.
+    std::string echo = moveTo(cursor_, last.at);
+    cursor_ = last.at;
+    const Resume from{last.start, last.at, last.before};
+    TextReader reader = last.before;
+    last_ = layOut(from, text_.size(), cursor_, reader, &echo, nullptr);
+    reader_ = reader;
+    hooks_.echo(echo);
+}
+
+std::optional<LineEditor::Cluster> LineEditor::layOut(Resume from, std::size_t end, Position& cursor,
+                                                      TextReader& reader, std::string* echo,
+                                                      std::vector<Resume>* resumes) const {
+    cursor = from.cursor;
+    reader = from.reader;
+    std::optional<Cluster> cluster;
+    for (std::size_t at = from.start; at < end;) {
+        const TextReader before = reader;
+        const ShownPiece piece = reader.take(text_, at);
+        const std::string_view bytes = std::string_view(text_).substr(at, piece.length);
+        Position first{0, 0};
+        if (piece.startsCluster || !cluster) {
+            if (resumes != nullptr && at - resumes->back().start >= resumeSpacing) {
+                resumes->push_back({at, cursor, before});
+            }
+            const std::int32_t columns = placePiece(cursor, piece, bytes, first, echo);
+            cluster = Cluster{at, first, cursor, columns, piece.unsure, before};
+        } else {
+            cluster->columns += placePiece(cursor, piece, bytes, first, echo);
+            cluster->end = cursor;
+            cluster->unsure = cluster->unsure || piece.unsure;
+        }
+        at += piece.length;
+    }
+    return cluster;
+}
+
+// Where a piece goes, as the terminal places each code point: a letter that
+// does not fit on this row starts the next; returns the columns it takes.
+std::int32_t LineEditor::placePiece(Position& cursor, const ShownPiece& piece, std::string_view bytes,
+                                    Position& at, std::string* echo) const {
+    if (piece.kind == Shown::tab) {
+        return placeTab(cursor, at, echo);
+    }
+    if (echo != nullptr) {
+        reader_.appendShown(*echo, bytes, piece);
+    }
+    if (piece.kind == Shown::control) {
+        // ^ and X are two letters, which the margin may part.
+        at = place(cursor, 1);
+        place(cursor, 1);
+        return 2;
+    }
+    at = piece.columns > 0 ? place(cursor, piece.columns) : cursor;
+    return piece.columns;
 }
 
 // Where a letter this wide starts: on the next row if it does not fit on this one.
-LineEditor::Position LineEditor::place(std::int32_t columns) {
-    if (width_ > 0 && cursor_.column + columns > width_) {
-        cursor_ = {cursor_.row + 1, 0};
+LineEditor::Position LineEditor::place(Position& cursor, std::int32_t columns) const {
+    if (width_ > 0 && cursor.column + columns > width_) {
+        cursor = {cursor.row + 1, 0};
     }
-    const Position start = cursor_;
-    cursor_.column += columns;
+    const Position start = cursor;
+    cursor.column += columns;
     return start;
 }
 
-void LineEditor::placeTab(Character& character) {
-    const std::int32_t stop = nextTabStop(cursor_.column);
+std::int32_t LineEditor::placeTab(Position& cursor, Position& at, std::string* echo) const {
+    const std::int32_t stop = nextTabStop(cursor.column);
     if (width_ == 0 || stop < width_) {
-        character.kind = Kind::tab;
-        character.at = cursor_;
-        character.columns = stop - cursor_.column;
-        cursor_.column = stop;
-        return;
+        at = cursor;
+        const std::int32_t columns = stop - cursor.column;
+        cursor.column = stop;
+        if (echo != nullptr) {
+            *echo += '\t';
+        }
+        return columns;
     }
     // The terminal's tab would stop short of the right margin, and would not
     // wrap: spaces fill the row, or start the next.
-    const std::int32_t from = cursor_.column < width_ ? cursor_.column : 0;
-    character.kind = Kind::tabAsSpaces;
-    character.columns = std::min(nextTabStop(from), width_) - from;
-    character.at = place(character.columns);
+    const std::int32_t from = cursor.column < width_ ? cursor.column : 0;
+    const std::int32_t columns = std::min(nextTabStop(from), width_) - from;
+    at = place(cursor, columns);
+    if (echo != nullptr) {
+        echo->append(static_cast<std::size_t>(columns), ' ');
+    }
+    return columns;
 }
 
 // What Ctrl+D gave away stays.
 bool LineEditor::canErase() const {
-    return !characters_.empty() && characters_.back().start >= keptBytes_;
+    return last_ && last_->start >= keptBytes_;
 }
 
 void LineEditor::eraseCharacter() {
     if (canErase()) {
         removeLast();
+        redrawAfterErase();
     }
 }
 
 void LineEditor::removeLast() {
-    const Character last = characters_.back();
-    const Position end = endOf(last);
-    const bool justBeforeCursor = cursor_.row == end.row && cursor_.column == end.column;
-    if (justBeforeCursor && last.at.row == end.row && (width_ == 0 || end.column < width_)) {
+    const Cluster last = *last_;
+    const bool justBeforeCursor = cursor_ == last.end;
+    if (last.unsure && !redrawFrom_) {
+        redrawFrom_ = cursor_;
+    }
+    if (redrawFrom_) {
+        // Terminals draw it in different widths: no count of columns is safe.
+    } else if (justBeforeCursor && last.at.row == last.end.row && (width_ == 0 || last.end.column < width_)) {
         hooks_.echo(rubOut(last.columns));
     } else {
         // Across a wrap, or at the right margin, where Backspace does not go back as far.
         hooks_.echo(moveTo(cursor_, last.at) + std::string(static_cast<std::size_t>(last.columns), ' ') +
-                    moveTo(end, last.at));
+                    moveTo(last.end, last.at));
     }
     cursor_ = last.at;
     text_.erase(last.start);
-    characters_.pop_back();
+    findLastCluster();
     moveToEndOfText();
+}
+
+// The cluster before the one erased, laid out again from the nearest resume point.
+void LineEditor::findLastCluster() {
+    while (resumes_.size() > 1 && resumes_.back().start >= text_.size()) {
+        resumes_.pop_back();
+    }
+    Position cursor = cursor_;
+    TextReader reader = reader_;
+    last_ = layOut(resumes_.back(), text_.size(), cursor, reader, nullptr, nullptr);
+    reader_ = reader;
+    if (!last_) {
+        reader_ = resumes_.back().reader;
+    }
 }
 
 // A wide letter that wrapped left a blank at the row's end: the next letter goes there.
 void LineEditor::moveToEndOfText() {
-    const Position end = characters_.empty() ? promptEnd_ : endOf(characters_.back());
+    const Position end = last_ ? last_->end : resumes_.front().cursor;
     const bool reachable = width_ == 0 || end.column < width_;
-    if (reachable && (end.row != cursor_.row || end.column != cursor_.column)) {
-        hooks_.echo(moveTo(cursor_, end));
+    if (reachable && end != cursor_) {
+        if (!redrawFrom_) {
+            hooks_.echo(moveTo(cursor_, end));
+        }
         cursor_ = end;
     }
 }
 
+// The prompt and the text drawn again from the row the line begins on, on rows cleared.
+void LineEditor::redrawAfterErase() {
+    if (!redrawFrom_) {
+        return;
+    }
+    // Cleared before it is drawn: with the text up to the right margin, an erase after it
+    // would meet the wrap still to come, where terminals differ.
+    std::string echo = moveTo(*redrawFrom_, {0, 0}) + "\x1b[J";
+    redrawFrom_.reset();
+    echo += prompt_;
+    startText();
+    last_ = layOut(resumes_.front(), text_.size(), cursor_, reader_, &echo, &resumes_);
+    hooks_.echo(echo);
+}
+
 void LineEditor::eraseWord() {
-    while (canErase() && isSpaceAt(characters_.size() - 1)) {
-        eraseCharacter();
+    while (canErase() && isSpaceAt(last_->start)) {
+        removeLast();
     }
-    while (canErase() && !isSpaceAt(characters_.size() - 1)) {
-        eraseCharacter();
+    while (canErase() && !isSpaceAt(last_->start)) {
+        removeLast();
     }
+    redrawAfterErase();
 }
 
 void LineEditor::eraseLine() {
     while (canErase()) {
-        eraseCharacter();
+        removeLast();
     }
+    redrawAfterErase();
 }
 
-bool LineEditor::isSpaceAt(std::size_t character) const {
-    const char byte = text_[characters_[character].start];
+bool LineEditor::isSpaceAt(std::size_t start) const {
+    const char byte = text_[start];
     return byte == ' ' || byte == '\t';
-}
-
-std::string LineEditor::echoOf(std::size_t character) const {
-    const Character& shown = characters_[character];
-    const std::size_t end =
-        character + 1 < characters_.size() ? characters_[character + 1].start : text_.size();
-    switch (shown.kind) {
-    case Kind::letter: return text_.substr(shown.start, end - shown.start);
-    // Control bytes show as ^X, the way the terminal's own echo shows them.
-    case Kind::control: return controlPicture(static_cast<unsigned char>(text_[shown.start]));
-    case Kind::standIn: return keys_.utf8 ? std::string(standIn) : "?";
-    case Kind::tab: return "\t";
-    case Kind::tabAsSpaces: break;
-    }
-    return {std::string(static_cast<std::size_t>(shown.columns), ' ')};
 }
 
 // Explicit moves, since Backspace does not go back over a line wrap.

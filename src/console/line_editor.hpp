@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/keys.hpp"
+#include "console/text.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -75,21 +76,35 @@ public:
     // first row at the new width, as readline does.
     void followWidth();
 
+    Charset charset() const { return keys_.utf8 ? Charset::utf8 : Charset::eightBit; }
+
 private:
     // Where on screen, counted from the prompt's first row; a column equal to
     // the width is the right margin with the wrap still to come.
     struct Position {
         std::int32_t row;
         std::int32_t column;
+        bool operator==(const Position& other) const { return row == other.row && column == other.column; }
+        bool operator!=(const Position& other) const { return !(*this == other); }
     };
-    enum class Kind : std::uint8_t { letter, control, standIn, tab, tabAsSpaces };
-    // What one Backspace takes back: a letter with the marks on it, a control
+    // What one Backspace takes back: an extended grapheme cluster, a control
     // byte, a stand-in for a broken sequence, a tab.
-    struct Character {
+    struct Cluster {
         std::size_t start;
         Position at;
+        Position end;
         std::int32_t columns;
-        Kind kind;
+        bool unsure;
+        // How the text read up to its start.
+        TextReader before;
+    };
+    // The text is kept as its bytes alone: each cluster's place is found again by
+    // laying the text out from the nearest of these, taken at cluster starts
+    // a few hundred bytes apart.
+    struct Resume {
+        std::size_t start = 0;
+        Position cursor{0, 0};
+        TextReader reader;
     };
 
     std::optional<std::string> readRest();
@@ -98,36 +113,45 @@ private:
     bool handleEditingKey(unsigned char byte);
     bool endsLine(unsigned char byte);
     void append(unsigned char byte);
-    void appendUtf8(unsigned char byte);
-    static bool continues(std::string_view bytes, unsigned char byte);
     void reopenCutShort(unsigned char byte);
     void finishPending();
     void appendCharacter(std::string_view bytes);
-    void addMark(std::string_view bytes);
-    void addCharacter(std::string_view bytes, Kind kind, std::int32_t columns);
-    void placeCharacter(Character& character);
-    Position place(std::int32_t columns);
-    Position endOf(const Character& character) const;
-    void placeTab(Character& character);
+    void startCluster(std::string_view bytes, const ShownPiece& piece, const TextReader& before);
+    void extendCluster(std::string_view bytes, const ShownPiece& piece);
+    // Lays out the text from `from` to `end`, moving `cursor` and `reader`; appends
+    // the echo if asked; gives the last cluster laid out, if any.
+    std::optional<Cluster> layOut(Resume from, std::size_t end, Position& cursor, TextReader& reader,
+                                  std::string* echo, std::vector<Resume>* resumes) const;
+    std::int32_t placePiece(Position& cursor, const ShownPiece& piece, std::string_view bytes, Position& at,
+                            std::string* echo) const;
+    Position place(Position& cursor, std::int32_t columns) const;
+    std::int32_t placeTab(Position& cursor, Position& at, std::string* echo) const;
     bool canErase() const;
     void eraseCharacter();
     void removeLast();
+    void findLastCluster();
     void moveToEndOfText();
     void eraseWord();
     void eraseLine();
-    bool isSpaceAt(std::size_t character) const;
-    std::string echoOf(std::size_t character) const;
+    void redrawAfterErase();
+    bool isSpaceAt(std::size_t start) const;
     static std::string moveTo(Position from, Position target);
     void startLayout();
     std::int32_t usableWidth() const;
+    void startText();
 
     EditingKeys keys_;
     Hooks hooks_;
     std::string text_;
-    std::vector<Character> characters_;
+    std::vector<Resume> resumes_;
+    std::optional<Cluster> last_;
+    TextReader reader_;
     // The bytes of a UTF-8 sequence not yet complete, not yet in text_.
     std::string pending_;
     bool quoteNext_ = false;
+    // An erase took away a cluster whose width terminals disagree on: where
+    // the terminal's cursor stood then, for the line to be drawn again.
+    std::optional<Position> redrawFrom_;
     // The text before this, given back by Ctrl+D, is beyond erasing.
     std::size_t keptBytes_ = 0;
     std::string prompt_;

@@ -28,8 +28,7 @@ bool continuesSequence(const std::string& bytes, Traits::int_type next) {
     if (Traits::eq_int_type(next, Traits::eof())) {
         return false;
     }
-    const std::string longer = bytes + Traits::to_char_type(next);
-    return stepUtf8(longer, 0).length == longer.size();
+    return continuesUtf8(bytes, static_cast<unsigned char>(Traits::to_char_type(next)));
 }
 
 bool isOneUtf8Character(std::string_view bytes) {

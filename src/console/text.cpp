@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// UTF-8 characters, their shown form and width, and UTF-8 to and from UTF-16.
+// UTF-8 characters, their clusters, shown form and width, and UTF-8 to and from UTF-16.
 #include "console/text.hpp"
 
-#include "console/width_table.hpp"
+#include "console/grapheme_table.hpp"
 
 #include <algorithm>
 #include <iterator>
@@ -103,39 +103,171 @@ void appendUtf8(std::string& out, char32_t value) {
 }
 
 constexpr char32_t deleteCode = 0x7F;
+constexpr char32_t zeroWidthJoiner = 0x200D;
+constexpr char32_t emojiPresentation = 0xFE0F;
+constexpr char tab = '\t';
 
-bool isC1Control(char32_t value) {
-    return value >= 0x80 && value < 0xA0;
+template <typename Range, std::size_t size>
+const Range* rangeOf(const Range (&ranges)[size], char32_t value) {
+    const auto* after = std::upper_bound(std::begin(ranges), std::end(ranges), value,
+                                         [](char32_t v, const Range& range) { return v < range.first; });
+    if (after == std::begin(ranges) || value > std::prev(after)->last) {
+        return nullptr;
+    }
+    return std::prev(after);
 }
 
-template <std::size_t size> bool isIn(const widths::Range (&ranges)[size], char32_t value) {
-    const auto* after =
-        std::upper_bound(std::begin(ranges), std::end(ranges), value,
-                         [](char32_t v, const widths::Range& range) { return v < range.first; });
-    return after != std::begin(ranges) && value <= std::prev(after)->last;
+bool isLineOrControl(Break kind) {
+    return kind == Break::control || kind == Break::carriageReturn || kind == Break::lineFeed;
 }
 
-// Each character's shown form and columns, a mark joining the letter before it.
-template <typename Show> void forEachShown(std::string_view text, const Show& show) {
-    bool afterLetter = false;
-    for (std::size_t at = 0; at < text.size();) {
-        ShownCharacter character = shownCharacterAt(text, at);
-        if (character.kind == Shown::mark && !afterLetter) {
-            character = {Shown::standIn, character.length, 1};
-        }
-        const std::string_view bytes = text.substr(at, character.length);
-        switch (character.kind) {
-        case Shown::letter:
-        case Shown::mark: show(bytes, character.columns); break;
-        case Shown::control: show(controlPicture(static_cast<unsigned char>(bytes[0])), 2); break;
-        case Shown::standIn: show(standIn, 1); break;
-        }
-        afterLetter = character.kind == Shown::letter || character.kind == Shown::mark;
-        at += character.length;
+// Hangul syllables: a leading consonant, vowels, trailing consonants.
+bool hangulJoins(Break previous, Break next) {
+    switch (previous) {
+    case Break::leadingJamo:
+        return next == Break::leadingJamo || next == Break::vowelJamo || next == Break::syllableLV ||
+               next == Break::syllableLVT;
+    case Break::syllableLV:
+    case Break::vowelJamo: return next == Break::vowelJamo || next == Break::trailingJamo;
+    case Break::syllableLVT:
+    case Break::trailingJamo: return next == Break::trailingJamo;
+    default: return false;
     }
 }
 
+bool isPrintableAscii(unsigned char byte) {
+    return byte >= 0x20 && byte < deleteCode;
+}
+
 } // namespace
+
+Break breakOf(char32_t value) {
+    if (value < 0x80) {
+        if (value == '\r') {
+            return Break::carriageReturn;
+        }
+        if (value == '\n') {
+            return Break::lineFeed;
+        }
+        return value < 0x20 || value == deleteCode ? Break::control : Break::other;
+    }
+    const auto* range = rangeOf(graphemes::breaks, value);
+    return range == nullptr ? Break::other : range->kind;
+}
+
+// The rules' numbers are the annex's.
+bool ClusterBreaks::joins(Break previous, Break next) const {
+    if (previous == Break::carriageReturn && next == Break::lineFeed) {
+        return true; // GB3
+    }
+    if (isLineOrControl(previous) || isLineOrControl(next)) {
+        return false; // GB4, GB5
+    }
+    if (hangulJoins(previous, next)) {
+        return true; // GB6 to GB8
+    }
+    if (next == Break::extend || next == Break::zeroWidthJoiner || next == Break::spacingMark ||
+        previous == Break::prepend) {
+        return true; // GB9 to GB9b
+    }
+    if (previous == Break::zeroWidthJoiner && next == Break::pictographic) {
+        return joinedPictograph_; // GB11
+    }
+    if (previous == Break::regionalIndicator && next == Break::regionalIndicator) {
+        return oddIndicators_; // GB12, GB13
+    }
+    return false; // GB999
+}
+
+bool ClusterBreaks::startsCluster(Break next) {
+    const Break previous = previous_;
+    const bool joined = joins(previous, next);
+    joinedPictograph_ = next == Break::zeroWidthJoiner && pictographRun_;
+    pictographRun_ = next == Break::pictographic || (next == Break::extend && pictographRun_);
+    oddIndicators_ =
+        next == Break::regionalIndicator && !(previous == Break::regionalIndicator && oddIndicators_);
+    previous_ = next;
+    return !joined;
+}
+
+ShownPiece TextReader::take(std::string_view text, std::size_t at) {
+    const auto first = static_cast<unsigned char>(text[at]);
+    if (charset_ == Charset::eightBit) {
+        return takeEightBit(first);
+    }
+    if (isPrintableAscii(first)) {
+        // Most text is ASCII: no table to search.
+        const bool starts = breaks_.startsCluster(Break::other);
+        afterLetter_ = true;
+        letterInCluster_ = true;
+        return {Shown::letter, 1, 1, starts, false};
+    }
+    const Utf8Step step = stepUtf8(text, at);
+    if (!step.wellFormed) {
+        // A broken part is a character of its own, as the decoder takes it.
+        breaks_.startsCluster(Break::control);
+        afterLetter_ = false;
+        letterInCluster_ = false;
+        return {Shown::standIn, step.length, 1, true, false};
+    }
+    return takeCodePoint(step.value, step.length);
+}
+
+ShownPiece TextReader::takeEightBit(unsigned char byte) {
+    breaks_.startsCluster(Break::control);
+    afterLetter_ = false;
+    if (byte == tab) {
+        return {Shown::tab, 1, 0, true, false};
+    }
+    if (byte < 0x20 || byte == deleteCode) {
+        return {Shown::control, 1, 2, true, false};
+    }
+    if (isC1Control(byte)) {
+        return {Shown::standIn, 1, 1, true, false};
+    }
+    return {Shown::letter, 1, 1, true, false};
+}
+
+ShownPiece TextReader::takeCodePoint(char32_t value, std::size_t length) {
+    const Break kind = breakOf(value);
+    const bool starts = breaks_.startsCluster(kind);
+    if (starts) {
+        letterInCluster_ = false;
+    }
+    const std::int32_t columns = value < 0x20 || value == deleteCode ? 2 : codePointColumns(value);
+    ShownPiece piece{Shown::letter, length, columns, starts, false};
+    if (value == static_cast<unsigned char>(tab)) {
+        piece = {Shown::tab, length, 0, starts, false};
+    } else if (value < 0x20 || value == deleteCode) {
+        piece.kind = Shown::control;
+    } else if (columns < 0 || isC1Control(value) || (columns == 0 && kind == Break::control)) {
+        // Unprintable, or an invisible format control (a bidirectional mark, a
+        // zero-width space), which would sit unseen between clusters.
+        piece = {Shown::standIn, length, 1, starts, false};
+    } else if (columns == 0) {
+        // A mark sits on a letter of its own cluster, or on nothing.
+        const bool onLetter = afterLetter_ && !starts;
+        piece.kind = onLetter ? Shown::mark : Shown::standIn;
+        piece.columns = onLetter ? 0 : 1;
+    }
+    const bool letter = piece.kind == Shown::letter || piece.kind == Shown::mark;
+    const bool joining =
+        value == zeroWidthJoiner || value == emojiPresentation || kind == Break::regionalIndicator;
+    piece.unsure = joining || (piece.columns > 0 && letterInCluster_);
+    letterInCluster_ = letterInCluster_ || piece.columns > 0;
+    afterLetter_ = letter;
+    return piece;
+}
+
+void TextReader::appendShown(std::string& out, std::string_view bytes, const ShownPiece& piece) const {
+    switch (piece.kind) {
+    case Shown::letter:
+    case Shown::mark:
+    case Shown::tab: out += bytes; break;
+    case Shown::control: out += controlPicture(static_cast<unsigned char>(bytes[0])); break;
+    case Shown::standIn: out += charset_ == Charset::utf8 ? standIn : "?"; break;
+    }
+}
 
 bool isHighSurrogate(char16_t unit) {
     return unit >= firstHighSurrogate && unit < firstLowSurrogate;
@@ -168,12 +300,10 @@ char32_t decodeUtf8(std::string_view text, std::size_t& at) {
     return step.value;
 }
 
-std::int32_t countCharacters(std::string_view text) {
-    std::int32_t count = 0;
-    for (std::size_t at = 0; at < text.size(); at += stepUtf8(text, at).length) {
-        ++count;
-    }
-    return count;
+bool continuesUtf8(std::string_view bytes, unsigned char next) {
+    std::string longer(bytes);
+    longer += static_cast<char>(next);
+    return stepUtf8(longer, 0).length == longer.size();
 }
 
 ShownCharacter shownCharacterAt(std::string_view text, std::size_t at) {
@@ -184,26 +314,38 @@ ShownCharacter shownCharacterAt(std::string_view text, std::size_t at) {
     if (step.value < 0x20 || step.value == deleteCode) {
         return {Shown::control, step.length, 2};
     }
-    if (isIn(widths::noColumns, step.value)) {
-        return {Shown::mark, step.length, 0};
+    const std::int32_t columns = codePointColumns(step.value);
+    if (columns < 0) {
+        return {Shown::standIn, step.length, 1};
     }
-    return {Shown::letter, step.length, isIn(widths::twoColumns, step.value) ? 2 : 1};
+    return {columns == 0 ? Shown::mark : Shown::letter, step.length, columns};
 }
 
 std::string controlPicture(unsigned char byte) {
     return {'^', static_cast<char>(byte ^ 0x40U)};
 }
 
-std::string shownText(std::string_view text) {
+std::string shownText(std::string_view text, Charset charset) {
     std::string shown;
-    forEachShown(text, [&](std::string_view form, std::int32_t) { shown += form; });
+    shown.reserve(text.size());
+    TextReader reader(charset);
+    for (std::size_t at = 0; at < text.size();) {
+        const ShownPiece piece = reader.take(text, at);
+        reader.appendShown(shown, text.substr(at, piece.length), piece);
+        at += piece.length;
+    }
     return shown;
 }
 
-std::int32_t displayWidth(std::string_view text) {
-    std::int32_t width = 0;
-    forEachShown(text, [&](std::string_view, std::int32_t columns) { width += columns; });
-    return width;
+std::int32_t displayWidth(std::string_view text, Charset charset, std::int32_t column) {
+    const std::int32_t start = column;
+    TextReader reader(charset);
+    for (std::size_t at = 0; at < text.size();) {
+        const ShownPiece piece = reader.take(text, at);
+        column = piece.kind == Shown::tab ? nextTabStop(column) : column + piece.columns;
+        at += piece.length;
+    }
+    return column - start;
 }
 
 std::u16string utf8ToUtf16(std::string_view text) {

@@ -14,10 +14,11 @@ namespace goblins {
 void showInventory(Console& out, const Character& player) {
     const std::string name = player.getName();
     out.write("\n");
-    out.write("\tInventory of player: " + shownText(name) + "\n");
-    // The underline spans the heading's text and then the name.
+    const std::string heading = "\tInventory of player: ";
+    out.write(heading + shownText(name, out.charset()) + "\n");
+    // The underline spans the heading's text and then the name, which starts where the heading ends.
     out.write("\t---------------------");
-    underlineName(out, name);
+    underlineName(out, name, displayWidth(heading));
     out.write("\n");
     if (player.itemCount() == 0) {
         out.write("\tYour inventory is empty\n");
@@ -31,9 +32,9 @@ void showInventory(Console& out, const Character& player) {
 }
 
 void printItem(Console& out, const Item& item) {
-    out.write(shownText(item.name));
+    out.write(shownText(item.name, out.charset()));
     out.write(" (");
-    out.write(shownText(item.type));
+    out.write(shownText(item.type, out.charset()));
     out.write(")");
 }
 

@@ -13,7 +13,7 @@ namespace goblins {
 
 void printSheet(Console& out, const Character& character) {
     const std::string name = character.getName();
-    out.write(shownText(name) + "\n");
+    out.write(shownText(name, out.charset()) + "\n");
     underlineName(out, name);
     out.write("\n");
     out.write(" level: " + std::to_string(character.getLevel()) + "\n");
@@ -27,7 +27,7 @@ void printSheet(Console& out, const Character& character) {
 
 void showBriefStatus(Console& out, const Character& player, const Character& enemy) {
     out.write("You: " + std::to_string(player.getHp()) + "\n");
-    out.write(shownText(enemy.getName()) + ": " + std::to_string(enemy.getHp()) + "\n");
+    out.write(shownText(enemy.getName(), out.charset()) + ": " + std::to_string(enemy.getHp()) + "\n");
 }
 
 void showStatus(Console& out, const Character& player, const Character& enemy) {

@@ -7,8 +7,8 @@
 
 namespace goblins {
 
-void underlineName(Console& out, const std::string& name) {
-    const std::int32_t columns = displayWidth(name);
+void underlineName(Console& out, const std::string& name, std::int32_t startColumn) {
+    const std::int32_t columns = displayWidth(name, out.charset(), startColumn);
     if (columns > 0) {
         out.write(std::string(static_cast<std::size_t>(columns), '-'));
     }

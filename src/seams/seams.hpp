@@ -18,6 +18,10 @@ inline constexpr Key unboundKey = 0x100;
 
 inline constexpr Key enterKey = 13;
 
+// How the screen reads the bytes it is sent: UTF-8, or one character a byte
+// (a terminal set to an 8-bit character set, stty -iutf8).
+enum class Charset : std::uint8_t { utf8, eightBit };
+
 // Key presses, typed lines and numbers in, text out.
 class Console {
 public:
@@ -35,6 +39,8 @@ public:
     // Output is buffered until flush(); each read that can wait flushes first.
     virtual void write(std::string_view text) = 0;
     virtual void flush() = 0;
+    // Names are shown in it as typed.
+    virtual Charset charset() const { return Charset::utf8; }
 };
 
 // The game's one source of random draws.

@@ -2,8 +2,10 @@
 // The line editor on a scripted byte source: what it keeps and what its echo
 // draws, for broken UTF-8, wide letters and marks, wrapped rows and the
 // terminal's editing keys.
+#include "console/key_mode_console.hpp"
 #include "console/line_editor.hpp"
 #include "console/text.hpp"
+#include "support/scripted_terminal.hpp"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +99,10 @@ TEST(LineEditor, BrokenUtf8IsTheDecodersCharacters) {
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(::testing::PrintToString(bytes));
-        const std::int32_t count = countCharacters(bytes);
+        std::int32_t count = 0;
+        for (std::size_t at = 0; at < bytes.size(); decodeUtf8(bytes, at)) {
+            ++count;
+        }
         std::size_t firstLength = 0;
         decodeUtf8(bytes, firstLength);
 
@@ -136,8 +141,9 @@ TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
         {"U+1F64F, the last emoticon", "\xf0\x9f\x99\x8f\x7f\r", "", "\xf0\x9f\x99\x8f" + rubOut(2) + "\n"},
         {"U+9FFF, the last ideograph", "\xe9\xbf\xbf\x7f\r", "", "\xe9\xbf\xbf" + rubOut(2) + "\n"},
         {"U+FFE6, the last fullwidth sign", "\xef\xbf\xa6\x7f\r", "", "\xef\xbf\xa6" + rubOut(2) + "\n"},
-        {"a joined emoji, one part at a time", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\x7f\r",
-         "\xf0\x9f\x91\xa8\xe2\x80\x8d", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9" + rubOut(2) + "\n"},
+        {"a joined emoji, whole, and the row drawn again",
+         "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\x7f\r", "",
+         "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\r\x1b[J\n"},
         {"0x80", "a\x80\x7f\r", "a", "a" + standInText + rubOut(1) + "\n"},
         {"0xFF", "\xff\x7f\r", "", standInText + rubOut(1) + "\n"},
         {"a cut-short sequence completed after Backspace", "ose\xcc\xff\x7f\x81\r", "ose\xcc\x81",
@@ -258,6 +264,106 @@ TEST(LineEditor, WithoutUtf8EachByteIsACharacter) {
     ScriptedLine line("\xc3\xa9\x7f\x85\r", 0, latin1);
     EXPECT_EQ(line.readLine(), "\xc3\x85\n");
     EXPECT_EQ(line.echo(), "\xc3\xa9" + rubOut(1) + "?\n");
+}
+
+// Names as players type them: one Backspace takes back the last character as
+// the player sees it (an extended grapheme cluster). Where terminals draw that
+// cluster in different widths, the row is drawn again from the prompt and
+// cleared to its end, rather than trusting a count of columns.
+struct Name {
+    const char* what;
+    std::string name;
+    // The name after one Backspace.
+    std::string kept;
+    // The columns the sheet's underline counts: the sum of the code points' columns.
+    std::int32_t columns;
+    // What the Backspace sends: "" for the row drawn again.
+    std::string erase;
+};
+
+const std::string redrawn = "";
+
+const Name names[] = {
+    {"an emoji", "ab\xf0\x9f\x98\x80", "ab", 4, rubOut(2)},
+    {"a check mark", "ab\xe2\x9c\x85", "ab", 4, rubOut(2)},
+    {"a flag, two regional indicators", "ab\xf0\x9f\x87\xab\xf0\x9f\x87\xb7", "ab", 4, redrawn},
+    {"a family joined by ZWJs", "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7",
+     "", 6, redrawn},
+    {"a skin tone", "\xf0\x9f\x91\x8b\xf0\x9f\x8f\xbd", "", 4, redrawn},
+    {"a text symbol made emoji by VS16", "x\xe2\x9c\x94\xef\xb8\x8f", "x", 2, redrawn},
+    {"the rainbow flag", "\xf0\x9f\x8f\xb3\xef\xb8\x8f\xe2\x80\x8d\xf0\x9f\x8c\x88", "", 3, redrawn},
+    {"Hangul jamo: one syllable of three", "\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8", "", 2, rubOut(2)},
+    {"a Hangul syllable and a final consonant", "\xea\xb0\x80\xe1\x86\xa8", "", 2, rubOut(2)},
+    {"Devanagari with a virama", "\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7", "\xe0\xa4\x95\xe0\xa5\x8d", 2,
+     rubOut(1)},
+    {"Devanagari ki, a vowel sign of one column", "\xe0\xa4\x95\xe0\xa4\xbf", "", 2, redrawn},
+    {"Thai with two marks above", "\xe0\xb8\x97\xe0\xb8\xb5\xe0\xb9\x88", "", 1, rubOut(1)},
+    {"Arabic: a number sign before its digit", "\xd8\x80\xd9\xa1", "", 2, redrawn},
+    {"e and U+0300", "e\xcc\x80", "", 1, rubOut(1)},
+    {"two marks on one letter", "ae\xcc\x81\xcc\xa3", "a", 2, rubOut(1)},
+    {"a wide letter with a mark", "\xe5\xa4\xaa\xe3\x82\x99", "", 2, rubOut(2)},
+    {"an invalid byte", "a\xff", "a", 2, rubOut(1)},
+    {"a broken sequence and a mark, apart", "\xe2\x82\xcc\x81", "\xe2\x82", 2, rubOut(1)},
+    {"a tab, from column 8 after the prompt", "ab\t", "ab", 8, rubOut(8)},
+};
+
+TEST(LineEditor, NamesTypedAndErasedAsThePlayerSeesThem) {
+    for (const Name& c : names) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(displayWidth(c.name), c.columns);
+        ScriptedLine whole(c.name + "\r");
+        EXPECT_EQ(whole.readLine("Name: "), c.name + "\n");
+        EXPECT_EQ(whole.echo(), shownText(c.name) + "\n");
+
+        ScriptedLine erased(c.name + "\x7f\r");
+        EXPECT_EQ(erased.readLine("Name: "), c.kept + "\n");
+        const std::string erase = c.erase.empty() ? "\r\x1b[JName: " + shownText(c.kept) : c.erase;
+        EXPECT_EQ(erased.echo(), shownText(c.name) + erase + "\n");
+    }
+}
+
+// On a screen that draws each code point in its own columns, as glibc's
+// terminals and xterm.js do, what stays after Backspace and a letter typed
+// is exactly the prompt and the name kept: nothing gone stays, nothing kept is hidden.
+TEST(LineEditor, TheScreenShowsWhatTheNameKeeps) {
+    for (const std::int32_t width : {0, 10}) {
+        for (const Name& c : names) {
+            SCOPED_TRACE(std::string(c.what) + ", width " + std::to_string(width));
+            ScriptedTerminal::Settings settings;
+            settings.columns = width;
+            ScriptedTerminal terminal(settings);
+            terminal.type(c.name + "\x7fZ\r");
+            KeyModeConsole console(terminal, EditingKeys{});
+            console.write("Name: ");
+            std::string line;
+            console.readLine(line);
+            console.flush();
+            EXPECT_EQ(line, c.kept + "Z");
+            EXPECT_EQ(terminal.screen().refusals(), std::vector<std::string>{});
+            ModelScreen expected(width, true);
+            expected.feed("Name: " + shownText(c.kept) + "Z\n");
+            EXPECT_EQ(terminal.screen().rows(), expected.rows());
+        }
+    }
+}
+
+// At an 8-bit terminal each byte is a character, and a name is shown as typed.
+TEST(LineEditor, AtAnEightBitTerminalANameIsItsBytes) {
+    EditingKeys latin1;
+    latin1.utf8 = false;
+    ScriptedTerminal::Settings settings;
+    settings.utf8 = false;
+    ScriptedTerminal terminal(settings);
+    terminal.type("Zo\xeb\x01\x7f\r");
+    KeyModeConsole console(terminal, latin1);
+    console.write("Name: ");
+    std::string line;
+    console.readLine(line);
+    console.flush();
+    EXPECT_EQ(line, "Zo\xeb");
+    EXPECT_EQ(console.charset(), Charset::eightBit);
+    EXPECT_EQ(shownText(line, console.charset()), "Zo\xeb");
+    EXPECT_EQ(terminal.screen().rows(), std::vector<std::string>({"Name: Zo\xeb", ""}));
 }
 
 } // namespace

@@ -3,14 +3,19 @@
 // the Windows console hands them over.
 #include "console/text.hpp"
 #include "model/character.hpp"
+#include "screens/inventory_listing.hpp"
 #include "screens/status.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdint>
+#include <cwchar>
+#include <fstream>
 #include <iomanip>
 #include <sstream>
+#include <vector>
 
 namespace goblins::testing {
 namespace {
@@ -128,7 +133,7 @@ TEST(Text, EachUnpairedSurrogateBecomesOneReplacement) {
     }
 }
 
-TEST(Text, CountAndDecodeTakeTheSameCharacters) {
+TEST(Text, DecodeAndUtf16TakeTheSameCharacters) {
     struct Case {
         std::string utf8;
         std::int32_t characters;
@@ -154,7 +159,6 @@ TEST(Text, CountAndDecodeTakeTheSameCharacters) {
             ++decoded;
         }
         EXPECT_EQ(decoded, c.characters) << hexOf(c.utf8);
-        EXPECT_EQ(countCharacters(c.utf8), c.characters) << hexOf(c.utf8);
         EXPECT_EQ(static_cast<std::int32_t>(utf8ToUtf16(c.utf8).size()), c.characters) << hexOf(c.utf8);
     }
 }
@@ -187,15 +191,101 @@ TEST(Text, WidthTableEdges) {
         {"\xf0\x9f\x9a\x80", 2},         // U+1F680 rocket
         {"\xf0\x9f\xa9\xb0", 2},         // U+1FA70
         {"\xf0\xa0\x80\x80", 2},         // U+20000
-        {"\xf0\xaf\xbf\xbd", 2},         // U+2FFFD, unassigned but wide
+        {"\xf0\xaf\xbf\xbd", 1},         // U+2FFFD, unassigned: the C library shows none, the game a stand-in
         {"e\xcc\x81", 1},                // a combining accent on its letter
         {"e\xe2\x80\x8d", 1},            // zero-width joiner
         {"\xc2\xad", 1},                 // the soft hyphen shows
         {"\xea\xb0\x80\xe1\x86\xa8", 2}, // a syllable and a final consonant
+        {"e\xcc\x80", 1},                // U+0300, the first combining mark, on its letter
+        {"e\xcd\xaf", 1},                // U+036F, the last of its block
+        {"\xe3\x89\x88", 2},             // U+3248, a circled number on a black square
+        {"\xe4\xb7\x80", 2},             // U+4DC0, the first Yijing hexagram
+        {"\xd8\x80", 1},                 // U+0600, a mark before a number, shown
+        {"\xf0\x9f\x87\xab\xf0\x9f\x87\xb7", 2},             // a flag: two regional indicators of one column
+        {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9", 4}, // joined emoji: the sum of their columns
+        {"\xe2\x9c\x94\xef\xb8\x8f", 1},                     // U+2714 and VS16: the selector has none
+        {"\xf0\x9f\x91\x8b\xf0\x9f\x8f\xbd", 4},             // a waving hand and a skin tone
+        {"\xe0\xa4\x95\xe0\xa5\x8d\xe0\xa4\xb7", 2},         // Devanagari ksha: the virama has none
+        {"\xe1\x84\x80\xe1\x85\xa1\xe1\x86\xa8", 2},         // Hangul jamo: a syllable of three
+        {"a\tb", 9},                                         // a tab reaches the next multiple of 8
     };
     for (const Case& c : cases) {
         EXPECT_EQ(displayWidth(c.utf8), c.columns) << hexOf(c.utf8);
     }
+}
+
+#ifdef __GLIBC__
+// The C library's widths, which tmux, GNU screen and most terminal programs use,
+// for every code point: the game's table is generated to match them.
+TEST(Text, EveryCodePointAsWideAsTheCLibrarySays) {
+    const std::string before = std::setlocale(LC_CTYPE, nullptr);
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) {
+        GTEST_SKIP() << "no C.UTF-8 locale";
+    }
+    std::int32_t differences = 0;
+    for (char32_t value = 0; value <= 0x10FFFF; ++value) {
+        if (value >= 0xD800 && value <= 0xDFFF) {
+            continue;
+        }
+        const std::int32_t expected = wcwidth(static_cast<wchar_t>(value));
+        if (codePointColumns(value) != expected && ++differences <= 10) {
+            ADD_FAILURE() << std::hex << "U+" << static_cast<std::uint32_t>(value) << ": " << std::dec
+                          << codePointColumns(value) << " columns, the C library " << expected;
+        }
+    }
+    std::setlocale(LC_CTYPE, before.c_str());
+    EXPECT_EQ(differences, 0);
+}
+#endif
+
+std::vector<char32_t> codePointsOf(const std::string& field) {
+    std::vector<char32_t> points;
+    std::istringstream in(field);
+    std::string word;
+    while (in >> word) {
+        if (word != "\xc3\xb7" && word != "\xc3\x97") {
+            points.push_back(static_cast<char32_t>(std::stoul(word, nullptr, 16)));
+        }
+    }
+    return points;
+}
+
+// Unicode's own test of where extended grapheme clusters break: each line is
+// code points with ÷ (a break) or × (none) between them.
+TEST(Text, ClustersBreakAsUnicodesOwnTestSays) {
+    const std::string path = GOBLINS_GRAPHEME_BREAK_TEST;
+    std::ifstream file(path);
+    if (path.empty() || !file) {
+        GTEST_SKIP() << "no GraphemeBreakTest.txt";
+    }
+    const std::string breaks = "\xc3\xb7";
+    std::int32_t lines = 0;
+    for (std::string line; std::getline(file, line);) {
+        const std::string field = line.substr(0, line.find('#'));
+        if (field.find_first_not_of(" \t") == std::string::npos) {
+            continue;
+        }
+        ++lines;
+        // The marks between code points, after the leading ÷.
+        std::vector<bool> expected;
+        std::istringstream in(field);
+        std::string word;
+        in >> word;
+        while (in >> word) {
+            in >> word;
+            expected.push_back(word == breaks);
+        }
+        expected.pop_back(); // the trailing ÷ after the last
+        const std::vector<char32_t> points = codePointsOf(field);
+        ClusterBreaks clusters;
+        clusters.startsCluster(breakOf(points[0]));
+        std::vector<bool> found;
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            found.push_back(clusters.startsCluster(breakOf(points[i])));
+        }
+        EXPECT_EQ(found, expected) << field;
+    }
+    EXPECT_GT(lines, 500); // Unicode 15.0.0 has 602
 }
 
 TEST(Text, ShownFormOfControlAndBrokenText) {
@@ -209,7 +299,7 @@ TEST(Text, ShownFormOfControlAndBrokenText) {
         {"a\x01"
          "b\x7f",
          "a^Ab^?"},
-        {std::string("\0\t\n\x1b", 4), "^@^I^J^["},
+        {std::string("\0\t\n\x1b", 4), "^@\t^J^["}, // a tab as typed
         {"\xc2\x9b"
          "31m",
          standInText + "31m"}, // C1 control: no escape sequence reaches the screen
@@ -223,6 +313,13 @@ TEST(Text, ShownFormOfControlAndBrokenText) {
         {"\x01\xcc\x81", "^A" + standInText},
         {"e\xcc\x81\xcc\xa3", "e\xcc\x81\xcc\xa3"}, // marks after marks stay on their letter
         {"\xef\xbf\xbd", standInText},
+        {"\xcd\xb8", standInText},            // U+0378, unassigned: the terminal shows none
+        {"\xf0\x9f\xab\xb7", standInText},    // U+1FAF7, new in Unicode 15, past the C library's tables
+        {"\xe2\x80\xa8", standInText},        // U+2028, the line separator
+        {"a\xe2\x80\x8f", "a" + standInText}, // U+200F, a bidirectional mark: a format control
+        {"a\xe2\x80\x8b", "a" + standInText}, // U+200B, the zero-width space
+        {"a\xe1\x85\xa1",
+         "a" + standInText}, // U+1161, a Hangul vowel with no consonant: a cluster of its own
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hexOf(shownText(c.text)), hexOf(c.shown)) << hexOf(c.text);
@@ -255,6 +352,61 @@ TEST(Text, NamesFromTheConsoleAreUnderlinedToTheirColumns) {
                   name + "\n" + std::string(c.dashes, '-') + "\n")
             << name;
     }
+}
+
+// A console whose terminal reads each byte as a character (stty -iutf8).
+class EightBitConsole final : public Console {
+public:
+    Key readKey() override { return endOfInput; }
+    void readLine(std::string& /*text*/) override {}
+    bool readNumber(std::int32_t& /*value*/) override { return false; }
+    void skipChar() override {}
+    void write(std::string_view text) override { output += text; }
+    void flush() override {}
+    Charset charset() const override { return Charset::eightBit; }
+    std::string output;
+};
+
+// At an 8-bit terminal a name's bytes are shown as typed, controls as ^X and
+// C1 controls as the editor echoed them; a tab as typed everywhere, the
+// underline counting the columns it takes from the start of the line.
+TEST(Text, NamesOnTheSheetAsTheTerminalShowsThem) {
+    struct Case {
+        Charset charset;
+        std::string name;
+        std::string shown;
+        std::size_t dashes;
+    };
+    const Case cases[] = {
+        {Charset::eightBit, "Zo\xeb", "Zo\xeb", 3},
+        {Charset::eightBit, "\xc3\xab", "\xc3\xab", 2}, // two Latin-1 letters, not one UTF-8 one
+        {Charset::eightBit, "a\x01\x85", "a^A?", 4},
+        {Charset::eightBit, "a\tb", "a\tb", 9},
+        {Charset::utf8, "Zo\xeb", "Zo" + std::string(standIn), 3},
+        {Charset::utf8, "a\tb", "a\tb", 9},
+        {Charset::utf8, "\t\t", "\t\t", 16},
+        {Charset::utf8, "abcdefgh\t", "abcdefgh\t", 16}, // from a tab stop to the next
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(hexOf(c.name));
+        EXPECT_EQ(hexOf(shownText(c.name, c.charset)), hexOf(c.shown));
+        EightBitConsole eightBit;
+        ScriptedConsole utf8("", "");
+        Console& console = c.charset == Charset::eightBit ? static_cast<Console&>(eightBit) : utf8;
+        printSheet(console, *makeStartupPlayer(c.name));
+        const std::string& output = c.charset == Charset::eightBit ? eightBit.output : utf8.output();
+        EXPECT_EQ(hexOf(output.substr(0, c.shown.size() + 1 + c.dashes + 1)),
+                  hexOf(c.shown + "\n" + std::string(c.dashes, '-') + "\n"));
+    }
+}
+
+// In the inventory's heading the name starts at column 29, after a tab and
+// "Inventory of player: ": a tab in it reaches the tab stop from there.
+TEST(Text, TheInventoryHeadingCountsATabFromWhereTheNameStands) {
+    ScriptedConsole console("", "");
+    showInventory(console, *makeStartupPlayer("a\tb"));
+    const std::string heading = "\n\tInventory of player: a\tb\n\t-------------------------\n";
+    EXPECT_EQ(console.output().substr(0, heading.size()), heading);
 }
 
 } // namespace
