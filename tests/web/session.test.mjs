@@ -90,7 +90,8 @@ test('after Q, Y the farewell stays and Enter or the button starts a fresh game,
 });
 
 test('a game that stops with an error says so in the page', async () => {
-  const game = await browser.open();
+  // The page's policy allows no inline script, which is how the fault comes in.
+  const game = await browser.open({ beforeLoad: (page) => page.setBypassCSP(true) });
   await game.waitForText('name:');
   // A script of the page's own, as the game's runtime is: the browser reports its failures as the page's.
   await game.page.addScriptTag({
