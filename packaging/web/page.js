@@ -350,7 +350,8 @@ function setUpPage() {
     state = 'ended';
     endedNotice.hidden = false;
     focusPlay();
-    receive(leftOver);
+    // Once the farewell is drawn: the next game's reset would otherwise come before it.
+    term.write('', () => receive(leftOver));
   }
 
   function startGame() {

@@ -62,8 +62,13 @@ export async function launch() {
       if (options.beforeLoad) {
         await options.beforeLoad(page);
       }
-      await page.goto(options.url || server.url);
-      return new Game(page, errors, requests, messages);
+      const game = new Game(page, errors, requests, messages);
+      // noWait: the page still loading, game.navigation its end.
+      game.navigation = page.goto(options.url || server.url);
+      if (!options.noWait) {
+        await game.navigation;
+      }
+      return game;
     },
     async close() {
       await browser.close();
