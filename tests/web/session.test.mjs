@@ -120,4 +120,6 @@ test('a game that cannot load says so in the page', async () => {
   await game.page.waitForSelector('#failed', { visible: true });
   const message = await game.page.$eval('#failure-text', (text) => text.textContent);
   assert.match(message, /^The game stopped with an error: .+\. Reload the page to start again\.$/);
+  // For the keyboard, the way on is in reach at once.
+  assert.equal(await game.page.evaluate(() => document.activeElement.id), 'reload');
 });
