@@ -278,24 +278,28 @@ test('the zip plays when its index.html is opened from the file, also after a re
 
 test('once visited, the page installs and plays a fight with no network at all', async () => {
   const server = await serveFolder(site);
-  const game = await browser.open({ url: server.url });
-  await game.waitForText('name:');
-  const manifest = await game.page.$eval('link[rel="manifest"]', (link) => fetch(link.href).then((answer) => answer.json()));
-  assert.equal(manifest.display, 'standalone');
-  assert.equal(manifest.name, 'goblins');
-  assert.ok(manifest.icons.some((icon) => icon.src === 'goblins.svg' && icon.sizes === 'any'));
-  await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-  const caches = await game.page.evaluate(() => caches.keys());
-  assert.equal(caches.length, 1);
-  assert.match(caches[0], new RegExp(`^goblins-${process.env.GOBLINS_VERSION.replace(/\./g, '\\.')}-[0-9a-f]{12}$`));
-  // No network: the site is gone and the page is offline.
-  await server.close();
-  await game.page.setOfflineMode(true);
-  await game.page.reload();
-  await startPlaying(game);
-  await fight(game);
-  assert.deepEqual(game.errors, []);
-  assert.notEqual(await game.page.evaluate(() => window.goblins.state()), 'failed');
+  try {
+    const game = await browser.open({ url: server.url });
+    await game.waitForText('name:');
+    const manifest = await game.page.$eval('link[rel="manifest"]', (link) => fetch(link.href).then((answer) => answer.json()));
+    assert.equal(manifest.display, 'standalone');
+    assert.equal(manifest.name, 'goblins');
+    assert.ok(manifest.icons.some((icon) => icon.src === 'goblins.svg' && icon.sizes === 'any'));
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    const caches = await game.page.evaluate(() => caches.keys());
+    assert.equal(caches.length, 1);
+    assert.match(caches[0], new RegExp(`^goblins-${process.env.GOBLINS_VERSION.replace(/\./g, '\\.')}-[0-9a-f]{12}$`));
+    // No network: the site is gone and the page is offline.
+    await server.close();
+    await game.page.setOfflineMode(true);
+    await game.page.reload();
+    await startPlaying(game);
+    await fight(game);
+    assert.deepEqual(game.errors, []);
+    assert.notEqual(await game.page.evaluate(() => window.goblins.state()), 'failed');
+  } finally {
+    await server.close();
+  }
 });
 
 test('a changed site replaces the kept copy: a new cache, the old one gone', async () => {
