@@ -85,9 +85,12 @@ async function fetchAndCompile() {
 const compiledGame = location.protocol === 'file:' ? loadEmbeddedGame() : fetchAndCompile();
 compiledGame.catch(() => {}); // reported when a game starts from it
 
-// Installed and offline: the service worker keeps the site.
-if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
-  navigator.serviceWorker.register('sw.js').catch((error) => console.warn('No offline copy:', error));
+// Installed and offline: the service worker keeps the site. Once the game waits for the
+// first key, so that keeping the site does not slow the first visit's start.
+function keepForOffline() {
+  if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('No offline copy:', error));
+  }
 }
 
 // ---- Typed bytes -----------------------------------------------------------------------
@@ -424,6 +427,7 @@ function setUpPage() {
   };
 
   startGame();
+  typed.whenIdle().then(keepForOffline);
 }
 
 whenReady(() => {
