@@ -1,13 +1,109 @@
 // SPDX-License-Identifier: MIT
 // The page's side of the game: xterm.js as its terminal, typed bytes queued in order
-// for the game to await, a fresh game after the end, and any failure shown.
+// for the game to await, the game's words for a screen reader, a fresh game after the
+// end, and any failure shown. Loaded first, in the head: the game compiles at once.
 'use strict';
 
-// Typed bytes in the order they came; the game awaits them (ASYNCIFY), so nothing
-// runs while nobody types.
+// ---- Failures, from the first moment --------------------------------------------------
+
+function whenReady(run) {
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', run, { once: true });
+  } else {
+    run();
+  }
+}
+
+// 'loading', 'running', 'ended' or 'failed'.
+let state = 'loading';
+
+function showFailure(what) {
+  if (state === 'failed') {
+    return;
+  }
+  state = 'failed';
+  const reason = what instanceof Error ? what.message : String(what);
+  whenReady(() => {
+    document.getElementById('loading').hidden = true;
+    document.getElementById('ended').hidden = true;
+    document.getElementById('failure-text').textContent =
+      'The game stopped with an error: ' + reason + '. Reload the page to start again.';
+    document.getElementById('failed').hidden = false;
+    document.getElementById('reload').focus();
+  });
+}
+
+// A script or style sheet that fails reports only to a listener that captures.
+window.addEventListener('error', (event) => {
+  const element = event.target;
+  if (element instanceof HTMLScriptElement) {
+    showFailure(`${element.getAttribute('src')} could not be loaded`);
+  } else if (element instanceof HTMLLinkElement && element.rel === 'stylesheet') {
+    showFailure(`${element.getAttribute('href')} could not be loaded`);
+  }
+}, true);
+// Errors without an error object are the browser's notices (a ResizeObserver loop), not the game's.
+window.addEventListener('error', (event) => {
+  if (event.error) {
+    showFailure(event.error);
+  }
+});
+window.addEventListener('unhandledrejection', (event) => showFailure(event.reason));
+
+// ---- The game's WebAssembly ------------------------------------------------------------
+
+// A page opened from a file cannot fetch: there the WebAssembly comes in a script, as hex.
+function loadEmbeddedGame() {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'goblins-wasm.js';
+    script.onload = () => {
+      const hex = window.goblinsWasmHex || '';
+      const bytes = new Uint8Array(hex.length / 2);
+      for (let i = 0; i < bytes.length; ++i) {
+        bytes[i] = parseInt(hex.substr(i * 2, 2), 16);
+      }
+      resolve(WebAssembly.compile(bytes));
+    };
+    script.onerror = () => reject(new Error('goblins-wasm.js could not be loaded'));
+    document.head.append(script);
+  });
+}
+
+// Fetched (the preloaded response) and compiled once, while the page and its terminal are
+// set up: a new game starts from it even offline.
+async function fetchAndCompile() {
+  const response = await fetch('goblins.wasm');
+  if (!response.ok) {
+    throw new Error(`goblins.wasm could not be loaded (${response.status} ${response.statusText})`);
+  }
+  const type = response.headers.get('Content-Type') || '';
+  return type.startsWith('application/wasm')
+    ? WebAssembly.compileStreaming(response)
+    : WebAssembly.compile(await response.arrayBuffer());
+}
+const compiledGame = location.protocol === 'file:' ? loadEmbeddedGame() : fetchAndCompile();
+compiledGame.catch(() => {}); // reported when a game starts from it
+
+// Installed and offline: the service worker keeps the site. Once the game waits for the
+// first key, so that keeping the site does not slow the first visit's start.
+function keepForOffline() {
+  if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
+    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('No offline copy:', error));
+  }
+}
+
+// ---- Typed bytes -----------------------------------------------------------------------
+
+// Typed bytes in the order they came, kept as the blocks they came in; the game awaits
+// them (ASYNCIFY), so nothing runs while nobody types. A resize comes before any bytes.
 class TypedBytes {
   constructor() {
-    this.bytes = [];
+    this.blocks = [];
+    this.head = 0; // the first block not wholly taken
+    this.offset = 0; // what is taken of it
+    this.length = 0;
+    this.resized = false;
     this.waiter = null;
     this.waitingForever = false;
     // Called when the game next waits for ever with nothing typed (for tests).
@@ -15,16 +111,57 @@ class TypedBytes {
   }
 
   add(bytes) {
-    for (const byte of bytes) {
-      this.bytes.push(byte);
+    if (bytes.length > 0) {
+      this.blocks.push(bytes);
+      this.length += bytes.length;
+      this.wake();
     }
+  }
+
+  // The terminal has a new width: the game redraws the line it is reading.
+  resize() {
+    this.resized = true;
     this.wake();
+  }
+
+  // Up to `capacity` bytes at once, or 'resized'.
+  takeNow(capacity) {
+    if (this.resized) {
+      this.resized = false;
+      return 'resized';
+    }
+    const taken = new Uint8Array(Math.min(capacity, this.length));
+    let filled = 0;
+    while (filled < taken.length) {
+      const block = this.blocks[this.head];
+      const part = block.subarray(this.offset, this.offset + taken.length - filled);
+      taken.set(part, filled);
+      filled += part.length;
+      this.offset += part.length;
+      if (this.offset === block.length) {
+        this.blocks[this.head++] = null;
+        this.offset = 0;
+      }
+    }
+    this.length -= taken.length;
+    // Taken blocks go once they are half the list: constant time per block.
+    if (this.head > 32 && this.head * 2 > this.blocks.length) {
+      this.blocks = this.blocks.slice(this.head);
+      this.head = 0;
+    }
+    return taken;
+  }
+
+  // Everything not taken, for the next game.
+  rest() {
+    this.resized = false;
+    return this.takeNow(this.length);
   }
 
   // Up to `capacity` bytes, waiting at most `timeoutMs` (-1: for ever); none when the wait ran out.
   take(capacity, timeoutMs) {
-    if (this.bytes.length > 0 || timeoutMs === 0) {
-      return Promise.resolve(this.bytes.splice(0, capacity));
+    if (this.length > 0 || this.resized || timeoutMs === 0) {
+      return Promise.resolve(this.takeNow(capacity));
     }
     if (timeoutMs < 0) {
       this.waitingForever = true;
@@ -36,7 +173,7 @@ class TypedBytes {
         clearTimeout(timer);
         this.waiter = null;
         this.waitingForever = false;
-        resolve(this.bytes.splice(0, capacity));
+        resolve(this.takeNow(capacity));
       };
     });
   }
@@ -55,136 +192,246 @@ class TypedBytes {
   }
 }
 
-// The game's WebAssembly, fetched and compiled once, while the terminal is set up: a new
-// game starts from it even offline.
-async function fetchAndCompile() {
-  const response = await fetch('goblins.wasm');
-  if (!response.ok) {
-    throw new Error(`goblins.wasm could not be loaded (${response.status} ${response.statusText})`);
+// ---- What a screen reader hears --------------------------------------------------------
+
+// The game's output, not the echo of what is typed (a screen reader echoes keys itself),
+// a line at a time in a live region, as plain text.
+class SpokenLog {
+  constructor(element) {
+    this.element = element;
+    this.decoder = new TextDecoder();
   }
-  const type = response.headers.get('Content-Type') || '';
-  return type.startsWith('application/wasm')
-    ? WebAssembly.compileStreaming(response)
-    : WebAssembly.compile(await response.arrayBuffer());
+
+  restart() {
+    this.decoder = new TextDecoder();
+  }
+
+  add(bytes) {
+    const text = this.decoder
+      .decode(bytes, { stream: true })
+      .replace(/\x1b\[[0-?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(\x07|\x1b\\)|\x1b.|[\x00-\x08\x0b-\x1f\x7f]/g, '');
+    for (const line of text.split('\n')) {
+      if (line.trim() !== '') {
+        const said = document.createElement('p');
+        said.textContent = line;
+        this.element.append(said);
+      }
+    }
+    // The last thousand lines stay, to read back.
+    while (this.element.childElementCount > 1000) {
+      this.element.firstElementChild.remove();
+    }
+  }
 }
-const compiledGame = fetchAndCompile();
-compiledGame.catch(() => {}); // reported when a game starts from it
 
-const terminalElement = document.getElementById('terminal');
-const endedNotice = document.getElementById('ended');
-const failedNotice = document.getElementById('failed');
+// ---- The page --------------------------------------------------------------------------
 
-const term = new Terminal({
-  convertEol: true, // "\n" starts a fresh line, as a terminal's output processing does
-  cursorBlink: false,
-  scrollback: 10000,
-  fontFamily: 'monospace',
-  fontSize: 16,
-});
-const fit = new FitAddon.FitAddon();
-term.loadAddon(fit);
-term.open(terminalElement);
-fit.fit();
-window.addEventListener('resize', () => fit.fit());
-window.addEventListener('focus', () => term.focus());
-document.addEventListener('click', () => term.focus());
-term.focus();
+// The banner, the widest fixed line, and the smallest font that stays readable.
+const widestLine = 41;
+const fullFontSize = 16;
+const smallestFontSize = 10;
 
 const encoder = new TextEncoder();
 let typed = new TypedBytes();
-// 'loading', 'running', 'ended' or 'failed'.
-let state = 'loading';
+let game = null;
+const measured = { text: new Uint8Array(0) };
 
-// Each key as the bytes a terminal sends; a paste as one burst, in order.
-term.onData((data) => {
-  if (state === 'loading' || state === 'running') {
-    typed.add(encoder.encode(data));
-  } else if (state === 'ended' && data === '\r') {
-    startGame();
-  }
-});
+function setUpPage() {
+  const terminalElement = document.getElementById('terminal');
+  const loadingLine = document.getElementById('loading');
+  const endedNotice = document.getElementById('ended');
+  const failedNotice = document.getElementById('failed');
+  const spoken = new SpokenLog(document.getElementById('spoken'));
 
-function showFailure(what) {
-  if (state === 'failed') {
+  if (typeof Terminal === 'undefined' || typeof FitAddon === 'undefined' ||
+      typeof Unicode11Addon === 'undefined' || typeof createGoblins === 'undefined') {
+    showFailure('a script of the page did not run');
     return;
   }
-  state = 'failed';
-  endedNotice.hidden = true;
-  const reason = what instanceof Error ? what.message : String(what);
-  document.getElementById('failure-text').textContent =
-    'The game stopped with an error: ' + reason + '. Reload the page to start again.';
-  failedNotice.hidden = false;
-}
 
-function showEnded() {
-  if (state !== 'running') {
-    return;
-  }
-  state = 'ended';
-  endedNotice.hidden = false;
-  term.focus();
-}
+  const term = new Terminal({
+    convertEol: true, // "\n" starts a fresh line, as a terminal's output processing does
+    cursorBlink: false,
+    scrollback: 10000,
+    fontFamily: 'monospace',
+    fontSize: fullFontSize,
+    allowProposedApi: true, // the Unicode 11 widths
+  });
+  const fit = new FitAddon.FitAddon();
+  term.loadAddon(fit);
+  term.loadAddon(new Unicode11Addon.Unicode11Addon());
+  term.unicode.activeVersion = '11';
+  term.open(terminalElement);
 
-function startGame() {
-  state = 'loading';
-  endedNotice.hidden = true;
-  term.reset();
-  typed = new TypedBytes();
-  const gameInput = typed;
-  createGoblins({
-    typed: gameInput,
-    terminal: {
-      write: (bytes) => term.write(bytes),
-      cols: () => term.cols,
-      close: () => showEnded(),
-    },
-    preRun: [() => {
-      state = 'running';
-    }],
-    instantiateWasm(imports, receive) {
-      compiledGame
-        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
-        .catch(showFailure);
-      return {};
-    },
-    print: (text) => console.log(text),
-    printErr: (text) => console.warn(text),
-    onAbort: (what) => showFailure(what),
-  }).catch(showFailure);
-  term.focus();
-}
-
-// Errors without an error object are the browser's notices (a ResizeObserver loop), not the game's.
-window.addEventListener('error', (event) => {
-  if (event.error) {
-    showFailure(event.error);
-  }
-});
-window.addEventListener('unhandledrejection', (event) => showFailure(event.reason));
-document.getElementById('again').addEventListener('click', () => startGame());
-document.getElementById('reload').addEventListener('click', () => location.reload());
-
-// What the terminal shows, for tests: its lines, wrapped ones joined, trailing blanks cut.
-window.goblins = {
-  term,
-  state: () => state,
-  // Resolves once the game waits for a key or a line with nothing left to read.
-  whenIdle: () => typed.whenIdle().then(() => new Promise((resolve) => term.write('', resolve))),
-  lines() {
-    const buffer = term.buffer.active;
-    const lines = [];
-    for (let i = 0; i < buffer.length; ++i) {
-      let text = buffer.getLine(i).translateToString(false);
-      while (i + 1 < buffer.length && buffer.getLine(i + 1).isWrapped) {
-        text += buffer.getLine(++i).translateToString(false);
+  // The font as large as it can be up to the full size, down to the smallest readable one
+  // if the widest line would wrap; then the terminal fills its box.
+  function fitTerminal() {
+    for (let size = fullFontSize; size >= smallestFontSize; --size) {
+      if (term.options.fontSize !== size) {
+        term.options.fontSize = size;
       }
-      lines.push(text.replace(/ +$/, ''));
+      const proposed = fit.proposeDimensions();
+      if (!proposed || proposed.cols >= widestLine) {
+        break;
+      }
     }
-    while (lines.length > 0 && lines[lines.length - 1] === '') {
-      lines.pop();
-    }
-    return lines;
-  },
-};
+    fit.fit();
+  }
+  // The box changes with the window, and when a notice or the touch row shows or hides.
+  new ResizeObserver(() => fitTerminal()).observe(terminalElement);
+  fitTerminal();
 
-startGame();
+  // A resize reflows a wrapped line that is being typed: back to its first row, cleared,
+  // and the game redraws it at the new width.
+  term.onResize(() => {
+    const buffer = term.buffer.active;
+    let rowsUp = 0;
+    while (rowsUp < buffer.cursorY && buffer.getLine(buffer.baseY + buffer.cursorY - rowsUp)?.isWrapped) {
+      ++rowsUp;
+    }
+    if (rowsUp > 0) {
+      term.write(`\x1b[${rowsUp}A\r\x1b[J`);
+    }
+    typed.resize();
+  });
+
+  function focusPlay() {
+    if (!failedNotice.hidden) {
+      document.getElementById('reload').focus();
+    } else if (!endedNotice.hidden) {
+      document.getElementById('again').focus();
+    } else {
+      term.focus();
+    }
+  }
+  window.addEventListener('focus', () => focusPlay());
+  document.addEventListener('click', (event) => {
+    if (!event.target.closest('button, a')) {
+      focusPlay();
+    }
+  });
+
+  // Escape, then Tab leaves the terminal (Tab alone is the game's): the browser moves the focus.
+  let afterEscape = false;
+  term.attachCustomKeyEventHandler((event) => {
+    if (event.type !== 'keydown' || ['Shift', 'Control', 'Alt', 'Meta'].includes(event.key)) {
+      return true;
+    }
+    const leaving = afterEscape && event.key === 'Tab';
+    afterEscape = event.key === 'Escape';
+    return !leaving;
+  });
+
+  // Bytes as typed: to the game while it runs; after its end, Enter starts the next game
+  // and what follows it goes there.
+  function receive(bytes) {
+    if (state === 'loading' || state === 'running') {
+      typed.add(bytes);
+    } else if (state === 'ended') {
+      const enter = bytes.indexOf(13);
+      if (enter >= 0) {
+        startGame();
+        typed.add(bytes.subarray(enter + 1));
+      }
+    }
+  }
+  // Each key as the bytes a terminal sends; a paste as one burst, in order.
+  term.onData((data) => receive(encoder.encode(data)));
+
+  // A touch screen's keys, the focus (and the soft keyboard) staying where it is.
+  for (const button of document.querySelectorAll('#touch-keys button')) {
+    const key = button.dataset.key === 'Enter' ? '\r' : button.dataset.key;
+    button.addEventListener('pointerdown', (event) => event.preventDefault());
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+    button.addEventListener('click', () => receive(encoder.encode(key)));
+  }
+
+  function showEnded(leftOver) {
+    if (state !== 'running') {
+      return;
+    }
+    state = 'ended';
+    endedNotice.hidden = false;
+    focusPlay();
+    // Once the farewell is drawn: the next game's reset would otherwise come before it.
+    term.write('', () => receive(leftOver));
+  }
+
+  function startGame() {
+    state = 'loading';
+    endedNotice.hidden = true;
+    term.reset();
+    spoken.restart();
+    typed = new TypedBytes();
+    const gameInput = typed;
+    createGoblins({
+      typed: gameInput,
+      measure: measured,
+      terminal: {
+        write: (bytes) => {
+          term.write(bytes);
+          spoken.add(bytes);
+        },
+        echo: (bytes) => term.write(bytes),
+        cols: () => term.cols,
+        close: (leftOver) => showEnded(leftOver),
+      },
+      preRun: [() => {
+        state = 'running';
+        loadingLine.hidden = true;
+      }],
+      instantiateWasm(imports, receiveInstance) {
+        compiledGame
+          .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receiveInstance(instance, module)))
+          .catch(showFailure);
+        return {};
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => console.warn(text),
+      onAbort: (what) => showFailure(what),
+    }).then((module) => {
+      game = module;
+    }, showFailure);
+    focusPlay();
+  }
+
+  document.getElementById('again').addEventListener('click', () => startGame());
+  document.getElementById('reload').addEventListener('click', () => location.reload());
+
+  // What the terminal shows, for tests: its lines, wrapped ones joined, trailing blanks cut.
+  window.goblins = {
+    term,
+    state: () => state,
+    // Resolves once the game waits for a key or a line with nothing left to read.
+    whenIdle: () => typed.whenIdle().then(() => new Promise((resolve) => term.write('', resolve))),
+    // The columns the game counts for a text.
+    columns(text) {
+      measured.text = encoder.encode(text);
+      return game._goblinsMeasure();
+    },
+    lines() {
+      const buffer = term.buffer.active;
+      const lines = [];
+      for (let i = 0; i < buffer.length; ++i) {
+        let text = buffer.getLine(i).translateToString(false);
+        while (i + 1 < buffer.length && buffer.getLine(i + 1).isWrapped) {
+          text += buffer.getLine(++i).translateToString(false);
+        }
+        lines.push(text.replace(/ +$/, ''));
+      }
+      while (lines.length > 0 && lines[lines.length - 1] === '') {
+        lines.pop();
+      }
+      return lines;
+    },
+  };
+
+  startGame();
+  typed.whenIdle().then(keepForOffline);
+}
+
+whenReady(() => {
+  if (state !== 'failed') {
+    setUpPage();
+  }
+});

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # The web page, built into site/ in the build folder: everything a static host serves
-# (the page, the game's .js and .wasm, xterm.js, the icon, the licences), and
+# (the page, the game's .js and .wasm, xterm.js, the icon, the manifest, the service
+# worker, the licences), and
 # goblins-<version>-web.zip of it.
 set(goblins_web_dir ${CMAKE_CURRENT_LIST_DIR})
 set(goblins_site ${PROJECT_BINARY_DIR}/site)
@@ -23,7 +24,9 @@ set_target_properties(goblins PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${goblins_site
 set(GOBLINS_NODE_MODULES ${PROJECT_SOURCE_DIR}/node_modules CACHE PATH "Where npm ci installed the page's packages")
 set(goblins_xterm ${GOBLINS_NODE_MODULES}/@xterm/xterm)
 set(goblins_fit ${GOBLINS_NODE_MODULES}/@xterm/addon-fit)
-if(NOT EXISTS ${goblins_xterm}/lib/xterm.js OR NOT EXISTS ${goblins_fit}/lib/addon-fit.js)
+set(goblins_unicode11 ${GOBLINS_NODE_MODULES}/@xterm/addon-unicode11)
+if(NOT EXISTS ${goblins_xterm}/lib/xterm.js OR NOT EXISTS ${goblins_fit}/lib/addon-fit.js
+   OR NOT EXISTS ${goblins_unicode11}/lib/addon-unicode11.js)
   message(FATAL_ERROR "xterm.js is missing from ${GOBLINS_NODE_MODULES}: run `npm ci` in ${PROJECT_SOURCE_DIR}")
 endif()
 
@@ -43,10 +46,12 @@ set(goblins_site_files
   index.html ${goblins_web_dir}/index.html
   page.js ${goblins_web_dir}/page.js
   page.css ${goblins_web_dir}/page.css
+  manifest.webmanifest ${goblins_web_dir}/manifest.webmanifest
   goblins.svg ${PROJECT_SOURCE_DIR}/packaging/icons/goblins.svg
   xterm/xterm.js ${goblins_xterm}/lib/xterm.js
   xterm/xterm.css ${goblins_xterm}/css/xterm.css
   xterm/addon-fit.js ${goblins_fit}/lib/addon-fit.js
+  xterm/addon-unicode11.js ${goblins_unicode11}/lib/addon-unicode11.js
   licenses/README.txt ${goblins_web_dir}/licenses.txt
   licenses/goblins-LICENSE.txt ${PROJECT_SOURCE_DIR}/LICENSE
   licenses/xterm-LICENSE.txt ${goblins_xterm}/LICENSE
@@ -60,6 +65,19 @@ while(goblins_site_files)
     DEPENDS ${source_file})
   list(APPEND goblins_site_outputs ${goblins_site}/${site_file})
 endwhile()
+
+# What the service worker keeps for offline play (the licences are not loaded by the page),
+# and the WebAssembly in a script for a page opened from a file.
+set(goblins_kept_files index.html page.js page.css manifest.webmanifest goblins.svg
+  xterm/xterm.js xterm/xterm.css xterm/addon-fit.js xterm/addon-unicode11.js goblins.js goblins.wasm)
+add_custom_command(OUTPUT ${goblins_site}/sw.js ${goblins_site}/goblins-wasm.js
+  COMMAND ${CMAKE_COMMAND} -DSITE=${goblins_site} -DVERSION=${PROJECT_VERSION}
+          -DTEMPLATE=${goblins_web_dir}/sw.js "-DFILES=${goblins_kept_files}"
+          -P ${goblins_web_dir}/site_files.cmake
+  DEPENDS ${goblins_site_outputs} goblins $<TARGET_FILE:goblins> ${goblins_web_dir}/sw.js ${goblins_web_dir}/site_files.cmake
+  COMMENT "Writing the service worker and the WebAssembly's script"
+  VERBATIM)
+list(APPEND goblins_site_outputs ${goblins_site}/sw.js ${goblins_site}/goblins-wasm.js)
 
 # The zip holds one folder, goblins-<version>-web/, with the site in it.
 set(goblins_web_name goblins-${PROJECT_VERSION}-web)

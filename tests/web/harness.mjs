@@ -29,28 +29,47 @@ export function underline(name) {
   return '-'.repeat(columns(name));
 }
 
+// The viewport of a phone held upright, with a touch screen.
+export const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+
 export async function launch() {
   const server = await serveFolder(site);
   const browser = await puppeteer.launch({
     executablePath: chromium,
     headless: true,
-    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--no-default-browser-check'],
+    // Chromium's sandbox refuses to run as root, and only there is it left off.
+    args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--no-first-run', '--no-default-browser-check'],
   });
   return {
     url: server.url,
     browser,
+    // Each page in a fresh context: no service worker, cache or storage of another test's.
     async open(options = {}) {
-      const page = await browser.newPage();
-      await page.setViewport({ width: 1280, height: 900 });
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport(options.viewport || { width: 1280, height: 900 });
       const errors = [];
       page.on('pageerror', (error) => errors.push(error));
       const requests = [];
       page.on('request', (request) => requests.push(request.url()));
+      const messages = [];
+      page.on('console', (message) => messages.push(message.text()));
+      // Every refusal of the page's Content-Security-Policy.
+      await page.evaluateOnNewDocument(() => {
+        window.policyViolations = [];
+        document.addEventListener('securitypolicyviolation', (event) =>
+          window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`));
+      });
       if (options.beforeLoad) {
         await options.beforeLoad(page);
       }
-      await page.goto(server.url);
-      return new Game(page, errors, requests);
+      const game = new Game(page, errors, requests, messages);
+      // noWait: the page still loading, game.navigation its end.
+      game.navigation = page.goto(options.url || server.url);
+      if (!options.noWait) {
+        await game.navigation;
+      }
+      return game;
     },
     async close() {
       await browser.close();
@@ -60,10 +79,11 @@ export async function launch() {
 }
 
 export class Game {
-  constructor(page, errors, requests) {
+  constructor(page, errors, requests, messages) {
     this.page = page;
     this.errors = errors;
     this.requests = requests;
+    this.messages = messages;
   }
 
   async lines() {

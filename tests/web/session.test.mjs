@@ -90,7 +90,8 @@ test('after Q, Y the farewell stays and Enter or the button starts a fresh game,
 });
 
 test('a game that stops with an error says so in the page', async () => {
-  const game = await browser.open();
+  // The page's policy allows no inline script, which is how the fault comes in.
+  const game = await browser.open({ beforeLoad: (page) => page.setBypassCSP(true) });
   await game.waitForText('name:');
   // A script of the page's own, as the game's runtime is: the browser reports its failures as the page's.
   await game.page.addScriptTag({
@@ -119,4 +120,6 @@ test('a game that cannot load says so in the page', async () => {
   await game.page.waitForSelector('#failed', { visible: true });
   const message = await game.page.$eval('#failure-text', (text) => text.textContent);
   assert.match(message, /^The game stopped with an error: .+\. Reload the page to start again\.$/);
+  // For the keyboard, the way on is in reach at once.
+  assert.equal(await game.page.evaluate(() => document.activeElement.id), 'reload');
 });

@@ -13,8 +13,8 @@ const types = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-// Serves `root`; resolves to { url, close() } once listening.
-export function serveFolder(root) {
+// Serves `root`, with `headers` on every answer; resolves to { url, close() } once listening.
+export function serveFolder(root, headers = {}) {
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
@@ -24,7 +24,7 @@ export function serveFolder(root) {
     }
     try {
       const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': types[extname(file)] || 'application/octet-stream' });
+      response.writeHead(200, { ...headers, 'Content-Type': types[extname(file)] || 'application/octet-stream' });
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -36,7 +36,12 @@ export function serveFolder(root) {
       const { port } = server.address();
       resolve({
         url: `http://127.0.0.1:${port}/`,
-        close: () => new Promise((done) => server.close(done)),
+        // The browser's open connections too: the site is gone at once.
+        close: () =>
+          new Promise((done) => {
+            server.close(done);
+            server.closeAllConnections();
+          }),
       });
     });
   });

@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Typing in the browser: the terminal's editing keys over letters of two bytes and of two
-// columns, names in other scripts on the status sheet, and keys that do nothing at the menu.
+// columns, names in other scripts on the status sheet, keys that do nothing at the menu, a
+// name that wraps, erased or redrawn at a new width, and the terminal's widths and the game's.
 import assert from 'node:assert/strict';
+import { readdirSync, readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { readFileSync } from 'node:fs';
 import { columns, launch, underline } from './harness.mjs';
 
 // The menu as every test expects it, from the tests' one source of fixed texts.
 const screens = JSON.parse(readFileSync(new URL('../support/screens.json', import.meta.url), 'utf8'));
+const here = dirname(fileURLToPath(import.meta.url));
 
 let browser;
 before(async () => {
@@ -116,4 +120,151 @@ test('the terminal fills the window, follows its size and keeps the keys', async
   await game.page.mouse.click(5, narrow.windowHeight - 3);
   await game.type('Hero\r');
   await game.waitForText('Q) Quit');
+});
+
+// The rows a line of text takes at `width` columns: a wide letter that does not fit starts the next.
+function layout(text, width) {
+  const rows = [''];
+  let column = 0;
+  for (const letter of text) {
+    const wide = columns(letter);
+    if (column + wide > width) {
+      rows.push('');
+      column = 0;
+    }
+    rows[rows.length - 1] += letter;
+    column += wide;
+  }
+  return rows.map((row) => row.replace(/ +$/, ''));
+}
+
+// The screen's rows from the last one that starts with `start`, blanks at their ends cut.
+function rowsFrom(game, start) {
+  return game.page.evaluate((prefix) => {
+    const buffer = window.goblins.term.buffer.active;
+    const rows = [];
+    for (let i = 0; i < buffer.length; ++i) {
+      rows.push(buffer.getLine(i).translateToString(true).replace(/ +$/, ''));
+    }
+    const first = rows.findLastIndex((row) => row.startsWith(prefix));
+    const shown = rows.slice(first);
+    while (shown.length > 1 && shown.at(-1) === '') {
+      shown.pop();
+    }
+    return shown;
+  }, start);
+}
+
+const resizeTo = (game, cols) =>
+  game.page.evaluate((width) => {
+    const { term } = window.goblins;
+    term.resize(width, term.rows);
+    return window.goblins.whenIdle();
+  }, cols);
+
+test('a resize while a wrapped name is typed draws it again at the new width, and the name kept is what shows', async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  await resizeTo(game, 80);
+  const name = 'Bartholomew Fitzwilliam 漢字 Montgomery-Smythe of the Northern Marches';
+  await game.type(name);
+  await game.idle();
+  assert.deepEqual(await rowsFrom(game, prompt), layout(prompt + name, 80));
+  await resizeTo(game, 48);
+  assert.deepEqual(await rowsFrom(game, prompt), layout(prompt + name, 48));
+  await game.type(' tail');
+  await game.idle();
+  assert.deepEqual(await rowsFrom(game, prompt), layout(prompt + name + ' tail', 48));
+  await resizeTo(game, 60);
+  for (let i = 0; i < 20; ++i) {
+    await game.press('Backspace');
+  }
+  await game.idle();
+  const kept = [...(name + ' tail')].slice(0, -20).join('');
+  assert.deepEqual(await rowsFrom(game, prompt), layout(prompt + kept, 60));
+  await game.type('\rs');
+  await game.waitForText(' Con:', 2);
+  const lines = await game.lines();
+  assert.equal(lines[lines.indexOf(kept) + 1], underline(kept));
+});
+
+test('a name typed past the width of the page and erased back over the wrap shows what is kept', async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  await resizeTo(game, 48);
+  // Past the right edge by a row and a half, a wide letter where the first row ends.
+  const name = 'Ann of the Hills and the 漢字 of the Long Valleys';
+  await game.type(name);
+  await game.idle();
+  assert.deepEqual(await rowsFrom(game, prompt), layout(prompt + name, 48));
+  let erasedSoFar = 0;
+  for (const erased of [5, 19, 20, 30]) {
+    for (; erasedSoFar < erased; ++erasedSoFar) {
+      await game.press('Backspace');
+    }
+    await game.idle();
+    const kept = [...name].slice(0, -erased).join('');
+    assert.deepEqual(await rowsFrom(game, prompt), layout(prompt + kept, 48), `${erased} letters erased`);
+    const lastRow = layout(prompt + kept + '|', 48).at(-1).slice(0, -1);
+    assert.equal(await game.cursorColumn(), columns(lastRow), `the cursor, ${erased} letters erased`);
+  }
+});
+
+// Every first and last code point of a range, and its neighbours, in the game's width tables
+// and in the page terminal's (xterm.js's Unicode 11 addon).
+function rangeEdges() {
+  const edges = new Set();
+  const add = (first, last) => [first - 1, first, last, last + 1].forEach((point) => edges.add(point));
+  const sources = join(here, '..', '..', 'src', 'console');
+  for (const file of readdirSync(sources).filter((name) => name.endsWith('.hpp'))) {
+    for (const [, first, last] of readFileSync(join(sources, file), 'utf8').matchAll(/\{0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)\}/g)) {
+      add(parseInt(first, 16), parseInt(last, 16));
+    }
+  }
+  const addon = readFileSync(join(process.env.GOBLINS_SITE, 'xterm', 'addon-unicode11.js'), 'utf8');
+  for (const [, first, last] of addon.matchAll(/\[(\d+),(\d+)\]/g)) {
+    add(Number(first), Number(last));
+  }
+  const shown = (point) =>
+    point >= 0x20 && point <= 0x10ffff && !(point >= 0x7f && point <= 0x9f) && !(point >= 0xd800 && point <= 0xdfff);
+  return [...edges].filter(shown).sort((a, b) => a - b);
+}
+
+const clusters = ['😀', '✅', '🇫🇷', '👨‍👩‍👧', '漢字', 'e\u0301', 'n\u0303\u0323', '👍🏽', '❤️', '🏳️‍🌈', 'क्षि', '\u1100\u1161\u11a8', 'ก่า'];
+
+test("the page's terminal moves its cursor as far as the game counts, for every range edge of the width tables and for clusters", async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  assert.equal(await game.page.evaluate(() => window.goblins.term.unicode.activeVersion), '11');
+  // After a letter, so that a mark has one to sit on.
+  const texts = [...rangeEdges().map((point) => `a${String.fromCodePoint(point)}`), ...clusters.map((cluster) => `a${cluster}b`)];
+  const differ = await game.page.evaluate(async (all) => {
+    const { term } = window.goblins;
+    const found = [];
+    for (const text of all) {
+      await new Promise((resolve) => term.write(`\r\x1b[2K${text}`, resolve));
+      const drawn = term.buffer.active.cursorX;
+      const counted = window.goblins.columns(text);
+      if (drawn !== counted) {
+        found.push(`${[...text].map((letter) => letter.codePointAt(0).toString(16)).join(' ')}: drawn ${drawn}, counted ${counted}`);
+      }
+    }
+    return found;
+  }, texts);
+  assert.deepEqual(differ, [], `${differ.length} of ${texts.length} differ`);
+});
+
+test('ab😀, Backspace, Z at the name prompt shows abZ, and the name kept is abZ', async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  await game.type('ab😀');
+  await game.press('Backspace');
+  await game.type('Z');
+  await game.idle();
+  assert.equal((await game.lines()).at(-1), `${prompt}abZ`);
+  assert.equal(await game.cursorColumn(), columns(`${prompt}abZ`));
+  await game.type('\rs');
+  await game.waitForText(' Con:', 2);
+  const lines = await game.lines();
+  assert.deepEqual(lines.slice(lines.indexOf('abZ'), lines.indexOf('abZ') + 2), ['abZ', '---']);
 });

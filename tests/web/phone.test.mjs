@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: MIT
+// The page on a phone (390×844, a touch screen): the banner on one row each, and a row of
+// the game's keys that sends exactly them while the soft keyboard stays for names.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { launch, nativeTranscript, phone } from './harness.mjs';
+
+let browser;
+before(async () => {
+  browser = await launch();
+});
+after(async () => {
+  await browser.close();
+});
+
+const keys = ['A', 'S', 'I', 'C', 'R', '?', 'Q', 'Y', 'N', 'Enter'];
+
+const tap = (game, key) => game.page.tap(`#touch-keys button[data-key="${key === 'Enter' ? 'Enter' : key.toLowerCase()}"]`);
+
+const focusedInTerminal = (game) => game.page.evaluate(() => document.activeElement.closest('.xterm') !== null);
+
+test('on a phone the widest line fits at a readable size, unwrapped, as the native game shows it', async () => {
+  const game = await browser.open({ viewport: phone });
+  const steps = [
+    ['name:', 'Hero\r'],
+    ['Q) Quit', 'q'],
+    ['quit?', 'y'],
+  ];
+  await game.play(steps);
+  await game.waitForText('Goodbye');
+  const shown = await game.page.evaluate(() => {
+    const { term } = window.goblins;
+    const buffer = term.buffer.active;
+    const wrapped = [];
+    for (let i = 0; i < buffer.length; ++i) {
+      if (buffer.getLine(i).isWrapped) {
+        wrapped.push(i);
+      }
+    }
+    const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+    return { cols: term.cols, fontSize: term.options.fontSize, wrapped, right: screen.right, width: window.innerWidth };
+  });
+  assert.ok(shown.cols >= 41, `${shown.cols} columns`);
+  assert.ok(shown.fontSize >= 10, `a font of ${shown.fontSize} px`);
+  assert.ok(shown.right <= shown.width, `the terminal reaches ${shown.right} px of ${shown.width}`);
+  assert.deepEqual(shown.wrapped, []);
+  assert.deepEqual(await game.lines(), nativeTranscript('quit', steps));
+});
+
+test('on a phone the row of keys sends exactly its keys, and the focus stays with the terminal', async () => {
+  const game = await browser.open({ viewport: phone });
+  await game.waitForText('name:');
+  assert.ok(await game.page.$eval('#touch-keys', (row) => row.checkVisibility()), 'the row shows');
+  // At the name prompt every key but Enter is a letter of the name.
+  for (const key of keys.slice(0, -1)) {
+    await tap(game, key);
+  }
+  await game.idle();
+  assert.equal((await game.lines()).at(-1), "What's your name: asicr?qyn");
+  assert.ok(await focusedInTerminal(game), 'the soft keyboard stays');
+  await tap(game, 'Enter');
+  await game.waitForText('Q) Quit');
+  await tap(game, 'S');
+  await game.waitForText(' Con:');
+  await tap(game, '?');
+  await game.waitForText('Q) Quit', 2);
+  await tap(game, 'Q');
+  await game.waitForText('quit?');
+  await tap(game, 'N');
+  await game.idle();
+  await tap(game, 'Q');
+  await game.waitForText('quit?', 2);
+  await tap(game, 'Y');
+  await game.waitForText('Goodbye');
+  const steps = [
+    ['name:', 'asicr?qyn\r'],
+    ['Q) Quit', 's'],
+    [' Con:', '?'],
+    ['Q) Quit', 'q'],
+    ['quit?', 'n'],
+    ['', 'q'],
+    ['quit?', 'y'],
+  ];
+  assert.deepEqual(await game.lines(), nativeTranscript('touch', steps));
+  // After the end the row's Enter starts the next game, as the key does.
+  await tap(game, 'Enter');
+  await game.page.waitForFunction(() => window.goblins.state() === 'running');
+  await game.waitForText('name:');
+  assert.deepEqual(await game.lines(), ["What's your name:"]);
+});
+
+test('a desktop window with no touch screen has no row of keys', async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  assert.equal(await game.page.$eval('#touch-keys', (row) => row.checkVisibility()), false);
+});
