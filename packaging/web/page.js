@@ -234,7 +234,7 @@ const smallestFontSize = 10;
 const encoder = new TextEncoder();
 let typed = new TypedBytes();
 let game = null;
-const measured = { text: new Uint8Array(0) };
+const measured = { text: new Uint8Array(0), shown: '' };
 
 function setUpPage() {
   const terminalElement = document.getElementById('terminal');
@@ -404,10 +404,11 @@ function setUpPage() {
     state: () => state,
     // Resolves once the game waits for a key or a line with nothing left to read.
     whenIdle: () => typed.whenIdle().then(() => new Promise((resolve) => term.write('', resolve))),
-    // The columns the game counts for a text.
-    columns(text) {
+    // The columns the game counts for a text, and the text as the game shows it.
+    measure(text) {
       measured.text = encoder.encode(text);
-      return game._goblinsMeasure();
+      const columns = game._goblinsMeasure();
+      return { columns, shown: measured.shown };
     },
     lines() {
       const buffer = term.buffer.active;

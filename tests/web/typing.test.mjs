@@ -242,9 +242,10 @@ test("the page's terminal moves its cursor as far as the game counts, for every 
     const { term } = window.goblins;
     const found = [];
     for (const text of all) {
-      await new Promise((resolve) => term.write(`\r\x1b[2K${text}`, resolve));
+      // What the game would write for the text: a character it shows as a stand-in is drawn as that.
+      const { columns: counted, shown } = window.goblins.measure(text);
+      await new Promise((resolve) => term.write(`\r\x1b[2K${shown}`, resolve));
       const drawn = term.buffer.active.cursorX;
-      const counted = window.goblins.columns(text);
       if (drawn !== counted) {
         found.push(`${[...text].map((letter) => letter.codePointAt(0).toString(16)).join(' ')}: drawn ${drawn}, counted ${counted}`);
       }

@@ -59,6 +59,11 @@ EM_JS(int, goblinsTextToMeasure, (char* buffer, int capacity), {
     return text.length;
 });
 
+// The text as the game shows it, handed back to the page beside its count.
+EM_JS(void, goblinsShownToMeasure, (const char* shown, int length), {
+    Module['measure'].shown = new TextDecoder().decode(HEAPU8.slice(shown, shown + length));
+});
+
 EM_JS(int, goblinsTerminalColumns, (), {
     return Module['terminal'].cols() | 0;
 });
@@ -149,12 +154,15 @@ public:
 
 } // namespace
 
-// The columns the game counts for the page's text to measure: the tests compare them with
-// the page's terminal.
+// The columns the game counts for the page's text to measure, and the text as the game
+// shows it: the tests write the one to the page's terminal and compare with the other.
 extern "C" EMSCRIPTEN_KEEPALIVE int goblinsMeasure() {
     std::array<char, 1024> text{};
     const int length = goblinsTextToMeasure(text.data(), static_cast<int>(text.size()));
-    return displayWidth(std::string_view(text.data(), static_cast<std::size_t>(length)));
+    const std::string_view measured(text.data(), static_cast<std::size_t>(length));
+    const std::string shown = shownText(measured);
+    goblinsShownToMeasure(shown.c_str(), static_cast<int>(shown.size()));
+    return displayWidth(measured);
 }
 
 std::unique_ptr<Console> openConsole() {
