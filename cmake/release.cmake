@@ -8,7 +8,7 @@ include(GNUInstallDirs)
 # (string(TIMESTAMP) reads it), else the latest debian/changelog entry's date, so the
 # same sources give the same bytes (the web zip uses it).
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  string(TIMESTAMP GOBLINS_SOURCE_DATE "%Y-%m-%d %H:%M:%S UTC" UTC)
+  string(TIMESTAMP GOBLINS_SOURCE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
 else()
   file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog goblins_trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
   string(REGEX REPLACE "^ -- .*>  " "" GOBLINS_SOURCE_DATE "${goblins_trailer}")
