@@ -12,6 +12,7 @@ if(DEFINED ENV{SOURCE_DATE_EPOCH})
 else()
   file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog goblins_trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
   string(REGEX REPLACE "^ -- .*>  " "" GOBLINS_SOURCE_DATE "${goblins_trailer}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
 endif()
 
 # Which folders the install is about to create (none of them exists yet), recorded in
