@@ -1,7 +1,54 @@
 # SPDX-License-Identifier: MIT
 # What a release installs besides the program (manual page, documents, desktop entry,
-# software-centre metadata, icons), and the source tarball.
+# software-centre metadata, icons), the folders an install creates, the source tarball,
+# and the date archives give their files. Included before the program's install rule.
 include(GNUInstallDirs)
+
+# Archives date their files as Debian does: SOURCE_DATE_EPOCH if the build is given one
+# (string(TIMESTAMP) reads it), else the latest debian/changelog entry's date, so the
+# same sources give the same bytes (the web zip uses it).
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  string(TIMESTAMP GOBLINS_SOURCE_DATE "%a, %d %b %Y %H:%M:%S +0000" UTC)
+else()
+  file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog goblins_trailer REGEX "^ -- .*>  " LIMIT_COUNT 1)
+  string(REGEX REPLACE "^ -- .*>  " "" GOBLINS_SOURCE_DATE "${goblins_trailer}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
+endif()
+
+# Which folders the install is about to create (none of them exists yet), recorded in
+# the build folder for the uninstall, which removes those left empty and no others.
+# Runs before the first file is installed, since this file is included before the
+# program's install rule.
+set(goblins_install_folders ${GOBLINS_INSTALL_GAMESDIR})
+if(NOT WIN32)
+  list(APPEND goblins_install_folders ${CMAKE_INSTALL_MANDIR}/man6 ${CMAKE_INSTALL_DOCDIR}
+       ${CMAKE_INSTALL_DATADIR}/applications ${CMAKE_INSTALL_DATADIR}/metainfo)
+  foreach(size scalable 16x16 32x32 48x48 64x64 128x128 256x256)
+    list(APPEND goblins_install_folders ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}/apps)
+  endforeach()
+endif()
+install(CODE "set(goblins_install_folders \"${goblins_install_folders}\")
+  set(goblins_folder_record \"${PROJECT_BINARY_DIR}/install_folders.txt\")")
+install(CODE [[
+  # An earlier install's folders stay recorded: this one finds them there already.
+  set(created "")
+  if(EXISTS "${goblins_folder_record}")
+    file(STRINGS "${goblins_folder_record}" created)
+  endif()
+  foreach(folder IN LISTS goblins_install_folders)
+    get_filename_component(folder "${folder}" ABSOLUTE BASE_DIR "${CMAKE_INSTALL_PREFIX}")
+    # Up to the first that exists, or to the top of DESTDIR, which is no folder of ours.
+    get_filename_component(parent "${folder}" DIRECTORY)
+    while(NOT EXISTS "$ENV{DESTDIR}${folder}" AND NOT parent STREQUAL folder)
+      list(APPEND created "${folder}")
+      set(folder "${parent}")
+      get_filename_component(parent "${folder}" DIRECTORY)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES created)
+  list(JOIN created "\n" created)
+  file(WRITE "${goblins_folder_record}" "${created}\n")
+]])
 
 if(NOT WIN32)
   # The manual page carries the version from project(VERSION).
@@ -46,12 +93,19 @@ endif()
 
 # The source tarball, goblins-<version>.tar.gz in the build folder: every file of the
 # last commit under goblins-<version>/, and nothing built.
+# In an unpacked tarball, which has no commit to make it from, the target says so.
 find_program(GOBLINS_GIT git)
+set(goblins_tarball goblins-${PROJECT_VERSION}.tar.gz)
 if(GOBLINS_GIT AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
-  set(goblins_tarball goblins-${PROJECT_VERSION}.tar.gz)
   add_custom_target(dist
     COMMAND ${GOBLINS_GIT} -C ${PROJECT_SOURCE_DIR} archive --format=tar.gz
             --prefix=goblins-${PROJECT_VERSION}/ --output=${PROJECT_BINARY_DIR}/${goblins_tarball} HEAD
     COMMENT "Making ${goblins_tarball} from the last commit"
+    VERBATIM)
+else()
+  add_custom_target(dist
+    COMMAND ${CMAKE_COMMAND} -E echo
+            "dist makes ${goblins_tarball} from the last git commit, so it needs a clone with git installed; ${PROJECT_SOURCE_DIR} is not one (an unpacked release tarball is the release already)"
+    COMMAND ${CMAKE_COMMAND} -E false
     VERBATIM)
 endif()

@@ -79,16 +79,18 @@ add_custom_command(OUTPUT ${goblins_site}/sw.js ${goblins_site}/goblins-wasm.js
   VERBATIM)
 list(APPEND goblins_site_outputs ${goblins_site}/sw.js ${goblins_site}/goblins-wasm.js)
 
-# The zip holds one folder, goblins-<version>-web/, with the site in it.
+# The zip holds one folder, goblins-<version>-web/, with the site in it. The same sources
+# give the same bytes (cmake/zip.py), every file dated GOBLINS_SOURCE_DATE
+# (cmake/release.cmake). Python is there already: Emscripten runs on it.
+find_program(GOBLINS_PYTHON python3 REQUIRED)
 set(goblins_web_name goblins-${PROJECT_VERSION}-web)
 set(goblins_web_zip ${PROJECT_BINARY_DIR}/${goblins_web_name}.zip)
-set(goblins_zip_stage ${PROJECT_BINARY_DIR}/web-zip)
+set(goblins_zip_files ${goblins_site_outputs} ${goblins_site}/goblins.js ${goblins_site}/goblins.wasm)
+list(TRANSFORM goblins_zip_files REPLACE "^${goblins_site}/" "")
 add_custom_command(OUTPUT ${goblins_web_zip}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${goblins_zip_stage}
-  COMMAND ${CMAKE_COMMAND} -E copy_directory ${goblins_site} ${goblins_zip_stage}/${goblins_web_name}
-  COMMAND ${CMAKE_COMMAND} -E chdir ${goblins_zip_stage}
-          ${CMAKE_COMMAND} -E tar cf ${goblins_web_zip} --format=zip ${goblins_web_name}
-  DEPENDS ${goblins_site_outputs} goblins
+  COMMAND ${GOBLINS_PYTHON} ${PROJECT_SOURCE_DIR}/cmake/zip.py ${goblins_web_zip} ${GOBLINS_SOURCE_DATE}
+          ${goblins_web_name} ${goblins_site} ${goblins_zip_files}
+  DEPENDS ${goblins_site_outputs} goblins ${PROJECT_SOURCE_DIR}/cmake/zip.py
   COMMENT "Making ${goblins_web_name}.zip of the site"
   VERBATIM)
 add_custom_target(goblins_site ALL DEPENDS ${goblins_site_outputs} ${goblins_web_zip})
