@@ -112,9 +112,8 @@ def main(kind, path):
     print("// written by tools/width_table.py: sorted ranges of code points whose columns are")
     print("// not 1, and -1 where the terminal shows none (not printable).")
     print("#pragma once\n")
-    print("#include <cstdint>\n")
+    print('#include "console/width_range.hpp"\n')
     print("namespace goblins::widths {\n")
-    print("struct Range {\n    char32_t first;\n    char32_t last;\n    std::int8_t columns;\n};\n")
     print("// clang-format off")
     print("inline constexpr Range notOneColumn[] = {")
     for a, b, c in ranges(columns):

@@ -4,15 +4,9 @@
 // not 1, and -1 where the terminal shows none (not printable).
 #pragma once
 
-#include <cstdint>
+#include "console/width_range.hpp"
 
 namespace goblins::widths {
-
-struct Range {
-    char32_t first;
-    char32_t last;
-    std::int8_t columns;
-};
 
 // clang-format off
 inline constexpr Range notOneColumn[] = {
