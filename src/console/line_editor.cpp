@@ -100,9 +100,17 @@ std::string LineEditor::echoOfText() const {
     return echo;
 }
 
-void LineEditor::redraw(std::string_view lead) {
+// The cursor is at the start of a fresh row after `fg` (the shell wrote its notice and the
+// job's command line), or on the line's first row where the page moved it after a resize: a
+// move up would go over what they show. With nothing written, it is on the line's last row,
+// whose cells a tab would skip.
+void LineEditor::showAgain() {
+    redraw(usableWidth() > 0 ? "\r\x1b[J" : "\r");
+}
+
+void LineEditor::redraw(std::string lead) {
     startLayout();
-    std::string echo(lead);
+    std::string echo = std::move(lead);
     echo += prompt_;
     startText();
     last_ = layOut(resumes_.front(), text_.size(), cursor_, reader_, &echo, &resumes_);
