@@ -105,12 +105,16 @@ std::string LineEditor::echoOfText() const {
 // move up would go over what they show. With nothing written, it is on the line's last row,
 // whose cells a tab would skip.
 void LineEditor::showAgain() {
-    redraw(usableWidth() > 0 ? "\r\x1b[J" : "\r");
+    redraw("\r", Clear::belowWhereMovable);
 }
 
-void LineEditor::redraw(std::string lead) {
+void LineEditor::redraw(std::string lead, Clear clear) {
     startLayout();
     std::string echo = std::move(lead);
+    // At an endless line (TERM=dumb), no control sequence may be sent.
+    if (clear == Clear::belowWhereMovable && width_ > 0) {
+        echo += "\x1b[J";
+    }
     echo += prompt_;
     startText();
     last_ = layOut(resumes_.front(), text_.size(), cursor_, reader_, &echo, &resumes_);

@@ -135,8 +135,9 @@ private:
     void eraseWord();
     void eraseLine();
     void redrawAfterErase();
+    enum class Clear { nothing, belowWhereMovable };
     // The prompt and the text drawn again after `lead`, at the terminal's width now.
-    void redraw(std::string lead);
+    void redraw(std::string lead, Clear clear = Clear::nothing);
     bool isSpaceAt(std::size_t start) const;
     static std::string moveTo(Position from, Position target);
     void startLayout();

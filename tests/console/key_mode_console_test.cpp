@@ -604,6 +604,7 @@ TEST(KeyModeConsole, AContinueDrawsTheLineAgainOnRowsCleared) {
     }
 }
 
+// At a width unknown (TERM=dumb), no control sequence: the row is drawn over from its start.
 TEST(KeyModeConsole, AContinueShowsThePromptOfTheLineReadAndNothingBeforeIt) {
     Session session;
     session.terminal.type("ab").stopAndContinue().type("\r");
