@@ -126,7 +126,7 @@ void KeyModeConsole::showLineAgainIfContinued(std::uint32_t continuedBefore) {
         editor_.setKeys(*keys);
     }
     if (readingLine_) {
-        editor_.redraw("\r");
+        editor_.showAgain();
     }
 }
 

@@ -100,9 +100,21 @@ std::string LineEditor::echoOfText() const {
     return echo;
 }
 
-void LineEditor::redraw(std::string_view lead) {
+// The cursor is at the start of a fresh row after `fg` (the shell wrote its notice and the
+// job's command line), or on the line's first row where the page moved it after a resize: a
+// move up would go over what they show. With nothing written, it is on the line's last row,
+// whose cells a tab would skip.
+void LineEditor::showAgain() {
+    redraw("\r", Clear::belowWhereMovable);
+}
+
+void LineEditor::redraw(std::string lead, Clear clear) {
     startLayout();
-    std::string echo(lead);
+    std::string echo = std::move(lead);
+    // At an endless line (TERM=dumb), no control sequence may be sent.
+    if (clear == Clear::belowWhereMovable && width_ > 0) {
+        echo += "\x1b[J";
+    }
     echo += prompt_;
     startText();
     last_ = layOut(resumes_.front(), text_.size(), cursor_, reader_, &echo, &resumes_);

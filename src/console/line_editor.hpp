@@ -69,9 +69,10 @@ public:
     void setKeys(const EditingKeys& keys) { keys_ = keys; }
     // The echo of the text typed so far, as it stands on screen.
     std::string echoOfText() const;
-    // Shows the prompt and the line typed so far again, after `lead` ("\r"
-    // after a stop); the terminal's width is asked again.
-    void redraw(std::string_view lead);
+    // After a continue: the prompt and the line typed so far drawn again at the
+    // terminal's width now, from the start of the row the cursor stands on,
+    // cleared to the end of the screen first where the terminal has cursor movement.
+    void showAgain();
     // After a resize: if the width changed, the line is drawn again from its
     // first row at the new width, as readline does.
     void followWidth();
@@ -134,6 +135,9 @@ private:
     void eraseWord();
     void eraseLine();
     void redrawAfterErase();
+    enum class Clear { nothing, belowWhereMovable };
+    // The prompt and the text drawn again after `lead`, at the terminal's width now.
+    void redraw(std::string lead, Clear clear = Clear::nothing);
     bool isSpaceAt(std::size_t start) const;
     static std::string moveTo(Position from, Position target);
     void startLayout();

@@ -521,7 +521,7 @@ TEST(KeyModeConsole, AContinueAfterAStopDrawsTheLineAgain) {
              t.type("Her\x1a"
                     "o\r");
          },
-         "What's your name: Her\rWhat's your name: Hero\n",
+         "What's your name: Her\r\x1b[JWhat's your name: Hero\n",
          {LineSignal::suspend}},
         {"Ctrl+Z where nobody handles stops",
          false,
@@ -534,7 +534,7 @@ TEST(KeyModeConsole, AContinueAfterAStopDrawsTheLineAgain) {
         {"a stop from outside while waiting",
          true,
          [](ScriptedTerminal& t) { t.type("Her").stopAndContinue().type("o\r"); },
-         "What's your name: Her\rWhat's your name: Hero\n",
+         "What's your name: Her\r\x1b[JWhat's your name: Hero\n",
          {}},
         {"a signal that is no stop",
          true,
@@ -563,6 +563,48 @@ TEST(KeyModeConsole, AContinueAfterAStopDrawsTheLineAgain) {
     }
 }
 
+// The line is drawn again from the row the continue finds the cursor on, cleared first: at
+// `fg` a fresh row below the shell's lines, which stay; with nothing written, the line's
+// last row, where the cells a tab skips would otherwise still show what stood there.
+TEST(KeyModeConsole, AContinueDrawsTheLineAgainOnRowsCleared) {
+    // After "Name: " in twenty columns: a tab, then a row and a half of letters.
+    const std::string typed = "a\tbcdefghijklmnopqrstuvwxyz";
+    const Rows line = {"Name: a bcdefghijklm", "nopqrstuvwxyz"};
+    const std::string shell = "\n[1]+  Stopped\n$ fg\ngoblins\n";
+    struct Case {
+        const char* what;
+        std::string shownWhileStopped;
+        std::function<void(ScriptedTerminal&)> stop;
+        Rows before;
+    };
+    const Case cases[] = {
+        {"a continue from elsewhere, nothing written",
+         "",
+         [](ScriptedTerminal& t) { t.stopAndContinue(); },
+         {line[0]}},
+        {"Ctrl+Z, nothing written", "", [](ScriptedTerminal& t) { t.type("\x1a"); }, {line[0]}},
+        {"Ctrl+Z and fg at a shell",
+         shell,
+         [](ScriptedTerminal& t) { t.type("\x1a"); },
+         {line[0], line[1], "[1]+  Stopped", "$ fg", "goblins"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedTerminal::Settings settings = columns(20);
+        settings.shownWhileStopped = c.shownWhileStopped;
+        Session session(settings);
+        session.console.write("Name: ");
+        session.terminal.type(typed);
+        c.stop(session.terminal);
+        session.terminal.type("Z\r");
+        EXPECT_EQ(session.readLine(), typed + "Z");
+        Rows rows = c.before;
+        rows.insert(rows.end(), {line[0], line[1] + "Z", ""});
+        EXPECT_EQ(session.rows(), rows);
+    }
+}
+
+// At a width unknown (TERM=dumb), no control sequence: the row is drawn over from its start.
 TEST(KeyModeConsole, AContinueShowsThePromptOfTheLineReadAndNothingBeforeIt) {
     Session session;
     session.terminal.type("ab").stopAndContinue().type("\r");

@@ -99,8 +99,7 @@ void typeLines(std::string_view data) {
     settings.columns = width;
     settings.utf8 = utf8;
     settings.refuse = refuse;
-    // A suspend key does nothing: a stop and its redraw are not what is checked here.
-    settings.jobControl = false;
+    // Ctrl+Z stops the game and continues it with nothing written: the hardest place to redraw from.
     ScriptedTerminal terminal(settings);
     terminal.typeInReadsOf(readSize, data.substr(std::min<std::size_t>(1, data.size())));
     EditingKeys keys;

@@ -362,7 +362,7 @@ ByteTerminal::Read ScriptedTerminal::readBytes(std::deque<unsigned char>& queue,
             }
             break; // a wait without a limit goes on to what is typed next
         case Event::interrupt: return Read::interrupted;
-        case Event::stopAndContinue: ++continuations_; return Read::interrupted;
+        case Event::stopAndContinue: continueAfterStop(); return Read::interrupted;
         case Event::resize:
             settings_.columns = step.columns;
             screen_.resize(step.columns);
@@ -397,8 +397,15 @@ void ScriptedTerminal::keep(bool echo, std::string_view text) {
 void ScriptedTerminal::raise(LineSignal signal) {
     raised_.push_back(signal);
     if (signal == LineSignal::suspend && settings_.jobControl) {
-        ++continuations_;
+        continueAfterStop();
     }
+}
+
+void ScriptedTerminal::continueAfterStop() {
+    if (settings_.keepsOutput) {
+        screen_.feed(settings_.shownWhileStopped);
+    }
+    ++continuations_;
 }
 
 std::string ScriptedTerminal::output() const {

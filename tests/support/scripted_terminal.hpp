@@ -98,6 +98,9 @@ public:
         bool outputOnEchoScreen = true;
         // A suspend raised stops the game and `fg` continues it, as under a shell with job control.
         bool jobControl = true;
+        // What the screen shows between a stop and the continue: at `fg`, the shell's notice, its
+        // prompt and the job's command line; empty, as after a continue from elsewhere.
+        std::string shownWhileStopped;
         // False: what is written is only counted, neither kept nor drawn (for timing).
         bool keepsOutput = true;
         ModelScreen::Refusal refuse;
@@ -157,6 +160,7 @@ private:
     };
 
     void keep(bool echo, std::string_view text);
+    void continueAfterStop();
 
     Settings settings_;
     std::deque<Step> script_;
