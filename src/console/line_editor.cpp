@@ -400,6 +400,7 @@ void LineEditor::removeLast() {
     }
     if (redrawFrom_) {
         // Terminals draw it in different widths: no count of columns is safe.
+        erasedColumns_ += last.columns;
     } else if (justBeforeCursor && last.at.row == last.end.row && (width_ == 0 || last.end.column < width_)) {
         hooks_.echo(rubOut(last.columns));
     } else {
@@ -445,12 +446,19 @@ void LineEditor::redrawAfterErase() {
         return;
     }
     // Cleared before it is drawn: with the text up to the right margin, an erase after it
-    // would meet the wrap still to come, where terminals differ.
-    std::string echo = moveTo(*redrawFrom_, {0, 0}) + "\x1b[J";
+    // would meet the wrap still to come, where terminals differ. An endless line is on one
+    // row, which a terminal without cursor movement can draw again with CR, spaces and BS.
+    const bool endless = width_ == 0;
+    std::string echo = endless ? std::string("\r") : moveTo(*redrawFrom_, {0, 0}) + "\x1b[J";
     redrawFrom_.reset();
     echo += prompt_;
     startText();
     last_ = layOut(resumes_.front(), text_.size(), cursor_, reader_, &echo, &resumes_);
+    if (endless) {
+        const auto blanks = static_cast<std::size_t>(erasedColumns_);
+        echo += std::string(blanks, ' ') + std::string(blanks, '\b');
+    }
+    erasedColumns_ = 0;
     hooks_.echo(echo);
 }
 

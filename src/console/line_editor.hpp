@@ -156,6 +156,8 @@ private:
     // An erase took away a cluster whose width terminals disagree on: where
     // the terminal's cursor stood then, for the line to be drawn again.
     std::optional<Position> redrawFrom_;
+    // The columns erased since `redrawFrom_` was set, which an endless line blanks out.
+    std::int32_t erasedColumns_ = 0;
     // The text before this, given back by Ctrl+D, is beyond erasing.
     std::size_t keptBytes_ = 0;
     std::string prompt_;

@@ -143,7 +143,7 @@ TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
         {"U+FFE6, the last fullwidth sign", "\xef\xbf\xa6\x7f\r", "", "\xef\xbf\xa6" + rubOut(2) + "\n"},
         {"a joined emoji, whole, and the row drawn again",
          "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\x7f\r", "",
-         "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\r\x1b[J\n"},
+         "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\r    \b\b\b\b\n"},
         {"0x80", "a\x80\x7f\r", "a", "a" + standInText + rubOut(1) + "\n"},
         {"0xFF", "\xff\x7f\r", "", standInText + rubOut(1) + "\n"},
         {"a cut-short sequence completed after Backspace", "ose\xcc\xff\x7f\x81\r", "ose\xcc\x81",
@@ -317,7 +317,11 @@ TEST(LineEditor, NamesTypedAndErasedAsThePlayerSeesThem) {
 
         ScriptedLine erased(c.name + "\x7f\r");
         EXPECT_EQ(erased.readLine("Name: "), c.kept + "\n");
-        const std::string erase = c.erase.empty() ? "\r\x1b[JName: " + shownText(c.kept) : c.erase;
+        // An endless line, as at TERM=dumb: drawn again with no control sequence.
+        const std::string blanks(static_cast<std::size_t>(c.columns - displayWidth(c.kept)), ' ');
+        const std::string erase =
+            c.erase.empty() ? "\rName: " + shownText(c.kept) + blanks + std::string(blanks.size(), '\b')
+                            : c.erase;
         EXPECT_EQ(erased.echo(), shownText(c.name) + erase + "\n");
     }
 }
