@@ -3,7 +3,7 @@
 # The Windows executable at a real console: wine inside tmux, keys typed and
 # pasted as a player would, in several code pages. Every wait is for text on
 # the screen (or for the game's exit), never for time to pass.
-# Usage: windows_console_test.sh WINE-RUNNER GOBLINS-EXE KEYS-INJECTOR-EXE
+# Usage: console_test.sh WINE-RUNNER GOBLINS-EXE KEYS-INJECTOR-EXE
 set -u
 runner=$1
 exe=$2
