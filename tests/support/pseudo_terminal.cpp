@@ -186,10 +186,12 @@ void PseudoTerminal::startJob(const std::string& program, const Options& options
                 if (read(commands[0], &command, 1) != 1) {
                     _exit(0);
                 }
-                if (command == 'f') {
+                if (command == 'f' || command == 'F') {
                     tcsetpgrp(slave_, job);
                 }
-                kill(-job, SIGCONT);
+                if (command != 'F') {
+                    kill(-job, SIGCONT);
+                }
             }
             int status = 0;
             const pid_t changed = waitpid(job, &status, WNOHANG | WUNTRACED | WCONTINUED);
@@ -231,6 +233,10 @@ void PseudoTerminal::foreground() const {
 
 void PseudoTerminal::background() const {
     tellJobParent('b');
+}
+
+void PseudoTerminal::bringToFront() const {
+    tellJobParent('F');
 }
 
 int PseudoTerminal::nextJobEvent(std::chrono::milliseconds timeout) {

@@ -78,6 +78,9 @@ public:
     // the job stops.
     void foreground() const;
     void background() const;
+    // For a job running in the background: gives it the terminal and sends no
+    // continue, as a shell's `fg` does for a job it thinks is running.
+    void bringToFront() const;
     void closeMaster();
     // Sets the window's size, as a terminal emulator does when its window is resized.
     void resize(unsigned short rows, unsigned short columns) const;

@@ -9,6 +9,7 @@
 #include "platform/platform.hpp"
 #include "platform/posix/terminal_state.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -178,6 +179,8 @@ bool outputMayBeOnScreen(int outFd) {
 }
 
 constexpr std::size_t readChunk = 4096;
+// How often a game continued in the background looks whether it is in front again.
+constexpr int frontCheckMs = 100;
 
 // The terminal's side of the console: its bytes, its output, its signals.
 class PosixTerminal final : public ByteTerminal {
@@ -197,33 +200,63 @@ public:
     Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds wait) override {
         const int timeoutMs = wait == waitForInput ? -1 : static_cast<int>(wait.count());
         for (;;) {
-            // A continue or a resize just before the wait began still ends it, through the wake pipe.
-            std::array<pollfd, 2> requests{{{in_, POLLIN, 0}, {wakeFd(), POLLIN, 0}}};
-            const int ready = poll(requests.data(), requests.size(), timeoutMs);
-            if ((ready < 0 && errno == EINTR) || (ready > 0 && (requests[1].revents & POLLIN) != 0)) {
-                drainWake();
-                return Read::interrupted;
+            const std::optional<Read> done =
+                continuedInBackground() ? waitToBeInFront(timeoutMs) : waitAndRead(queue, timeoutMs);
+            if (done) {
+                return *done;
             }
-            if (ready == 0) {
-                return Read::timedOut;
-            }
-            std::array<unsigned char, readChunk> buffer{};
-            const ssize_t count = ::read(in_, buffer.data(), buffer.size());
-            if (count < 0 && errno == EINTR) {
-                // Stopped in the read (from the background, SIGTTIN) and continued since.
-                drainWake();
-                return Read::interrupted;
-            }
-            if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                continue; // a terminal opened non-blocking: poll waits instead
-            }
-            if (count <= 0) {
-                // A terminal that has gone away (EIO, or nothing more to read) is an input error.
-                failToRead(count < 0 ? errno : EIO);
-            }
-            queue.insert(queue.end(), buffer.begin(), std::next(buffer.begin(), count));
-            return Read::bytes;
         }
+    }
+
+    // Nothing: to wait again.
+    std::optional<Read> waitAndRead(std::deque<unsigned char>& queue, int timeoutMs) const {
+        // A continue or a resize just before the wait began still ends it, through the wake pipe.
+        std::array<pollfd, 2> requests{{{in_, POLLIN, 0}, {wakeFd(), POLLIN, 0}}};
+        const int ready = poll(requests.data(), requests.size(), timeoutMs);
+        if ((ready < 0 && errno == EINTR) || (ready > 0 && (requests[1].revents & POLLIN) != 0)) {
+            drainWake();
+            return Read::interrupted;
+        }
+        if (ready == 0) {
+            return Read::timedOut;
+        }
+        std::array<unsigned char, readChunk> buffer{};
+        const ssize_t count = ::read(in_, buffer.data(), buffer.size());
+        if (count < 0 && errno == EINTR) {
+            // Stopped in the read (from the background, SIGTTIN) and continued since.
+            drainWake();
+            return Read::interrupted;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            return std::nullopt; // a terminal opened non-blocking: poll waits instead
+        }
+        if (count <= 0) {
+            // A terminal that has gone away (EIO, or nothing more to read) is an input error.
+            failToRead(count < 0 ? errno : EIO);
+        }
+        queue.insert(queue.end(), buffer.begin(), std::next(buffer.begin(), count));
+        return Read::bytes;
+    }
+
+    // In the background after `bg` the game reads nothing: a read there would stop it
+    // (SIGTTIN) just as the shell brings it to the front, which sends no continue to a job it
+    // thinks is running. Nothing tells a job it is in front, so it looks again every so often.
+    // Nothing yet: still in the background, to wait again.
+    static std::optional<Read> waitToBeInFront(int timeoutMs) {
+        if (takeTerminalIfInFront()) {
+            drainWake();
+            return Read::interrupted;
+        }
+        pollfd wake{wakeFd(), POLLIN, 0};
+        const int ready = poll(&wake, 1, timeoutMs < 0 ? frontCheckMs : std::min(timeoutMs, frontCheckMs));
+        if (ready > 0 || (ready < 0 && errno == EINTR)) {
+            drainWake();
+            return Read::interrupted;
+        }
+        if (timeoutMs >= 0) {
+            return Read::timedOut;
+        }
+        return std::nullopt;
     }
 
     void writeOutput(std::string_view text) override { writeAll(out_, text); }

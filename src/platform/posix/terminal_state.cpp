@@ -163,20 +163,29 @@ void onStopSignal(int signalNumber) {
     errno = savedErrno;
 }
 
+// Ends a stop of the game's own once it is in the foreground: counted, and the
+// settings taken again. With every signal blocked, or in a handler.
+bool endStopInForeground() {
+    if (state.stopPending == 0 || !gameInForeground()) {
+        return false;
+    }
+    state.stopPending = 0;
+    state.continued = state.continued + 1;
+    // The player may have changed the settings while the game was stopped:
+    // those are the ones to play with and to give back.
+    if (state.held != 0 && tcgetattr(state.fd, &state.original) == 0) {
+        state.keyMode = makeKeyMode(state.original);
+    }
+    return true;
+}
+
 // Continued in the foreground (`fg`), key mode comes back and the line read
 // is shown again; after `bg` the terminal stays as the shell left it until
-// the next `fg`. A continue without a stop of the game's own changes nothing.
+// the game is in front again. A continue without a stop of the game's own changes nothing.
 void onContinueSignal(int /*signalNumber*/) {
     const int savedErrno = errno;
     state.continuedSinceStop = 1;
-    if (state.stopPending != 0 && gameInForeground()) {
-        state.stopPending = 0;
-        state.continued = state.continued + 1;
-        // The player may have changed the settings while the game was stopped:
-        // those are the ones to play with and to give back.
-        if (state.held != 0 && tcgetattr(state.fd, &state.original) == 0) {
-            state.keyMode = makeKeyMode(state.original);
-        }
+    if (endStopInForeground()) {
         wake();
     }
     takeTerminal();
@@ -326,6 +335,23 @@ void drainWake() {
     char wakes[64];
     while (state.wakeRead >= 0 && read(state.wakeRead, wakes, sizeof wakes) > 0) {
     }
+}
+
+bool continuedInBackground() {
+    return state.stopPending != 0 && state.continuedSinceStop != 0;
+}
+
+bool takeTerminalIfInFront() {
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &previous);
+    const bool inFront = endStopInForeground();
+    if (inFront) {
+        takeTerminal();
+    }
+    sigprocmask(SIG_SETMASK, &previous, nullptr);
+    return inFront;
 }
 
 std::uint32_t continuations() {

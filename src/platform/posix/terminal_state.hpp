@@ -42,6 +42,13 @@ void signalJob(LineSignal signal);
 int wakeFd();
 void drainWake();
 
+// Continued after a stop of its own while in the background (`bg`): the terminal
+// is the shell's until the game is in front again.
+bool continuedInBackground();
+// Once such a game is in front (`fg` after `bg`: a shell sends no continue to a
+// running job), takes the terminal as a continue in the foreground would; true if it did.
+bool takeTerminalIfInFront();
+
 // How many times the game has been continued after a stop of its own, so far.
 std::uint32_t continuations();
 

@@ -200,26 +200,39 @@ TEST(LinePromptJobControl, SettingsChangedWhileStoppedAreUsedAndGivenBack) {
     EXPECT_TRUE(sameSettings(game.currentSettings(), changed)) << "given back as the player left them";
 }
 
-// In the background the game's read draws SIGTTIN, as the shell reads its
-// commands; at `fg` the prompt and the text come back before the next key shows.
+// In the background after `bg` the game reads nothing, so a key typed there
+// waits; once it is in front again, whether the shell continues it or, as for
+// a job it thinks is running, only hands it the terminal, the prompt and the
+// text come back before the next key shows.
 TEST(LinePromptJobControl, CtrlZBgThenFgShowsTheLineAgain) {
-    PseudoTerminal game(GOBLINS_EXECUTABLE, Launch::foregroundJob);
-    stopAtTheNamePrompt(game);
-    game.background();
-    ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
-    // A key on the terminal while the game runs in the background, and the
-    // shell's line editor reads it, in its own mode.
-    game.changeSettings(asBashLineEditorLeavesIt);
-    game.type("o");
-    const int stopped = game.nextJobEvent();
-    ASSERT_TRUE(WIFSTOPPED(stopped)) << stopped;
-    EXPECT_EQ(WSTOPSIG(stopped), SIGTTIN);
-    const std::size_t before = game.screen().size();
-    game.foreground();
-    ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
-    game.type("\r");
-    ASSERT_TRUE(game.waitFor(banner + aliveMenu, 5s, before)) << game.screen().substr(before);
-    EXPECT_EQ(game.screen().substr(before), "\r" + namePromptAtStart + "Hero\n" + banner + aliveMenu);
+    const struct {
+        const char* how;
+        void (PseudoTerminal::*bringBack)() const;
+    } ways[] = {
+        {"continued in front", &PseudoTerminal::foreground},
+        {"handed the terminal alone", &PseudoTerminal::bringToFront},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        PseudoTerminal game(GOBLINS_EXECUTABLE, Launch::foregroundJob);
+        stopAtTheNamePrompt(game);
+        game.background();
+        ASSERT_TRUE(WIFCONTINUED(game.nextJobEvent()));
+        // The terminal as the shell's line editor leaves it, and a key on it.
+        game.changeSettings(asBashLineEditorLeavesIt);
+        game.type("o");
+        const std::size_t before = game.screen().size();
+        (game.*way.bringBack)();
+        ASSERT_TRUE(game.waitFor("\r" + namePromptAtStart + "Hero", 5s, before))
+            << game.screen().substr(before);
+        game.type("\r");
+        ASSERT_TRUE(game.waitFor(banner + aliveMenu, 5s, before)) << game.screen().substr(before);
+        EXPECT_EQ(game.screen().substr(before), "\r" + namePromptAtStart + "Hero\n" + banner + aliveMenu);
+        game.type("qy");
+        const int status = game.waitForExit();
+        ASSERT_TRUE(WIFEXITED(status)) << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
 
 } // namespace
