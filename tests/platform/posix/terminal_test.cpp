@@ -543,10 +543,22 @@ int continueAndTypeTheName(int master, pid_t job) {
     std::string shown;
     pollfd request{master, POLLIN, 0};
     char buffer[256];
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
     while (shown.find("\rName: ") == std::string::npos) {
-        if (poll(&request, 1, 10000) <= 0) {
-            kill(job, SIGKILL);
-            return 6; // the wait went on as if no continue had come
+        if (poll(&request, 1, 100) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(job, SIGKILL);
+                return 6; // the wait went on as if no continue had come
+            }
+#ifdef GOBLINS_UNDER_EMULATOR
+            // qemu-user at times delivers a stop raised inside its own handler twice, which a
+            // kernel never does: continue the game again, as the player would with a second `fg`.
+            int again = 0;
+            if (waitpid(job, &again, WNOHANG | WUNTRACED) == job && WIFSTOPPED(again)) {
+                kill(job, SIGCONT);
+            }
+#endif
+            continue;
         }
         const ssize_t count = read(master, buffer, sizeof buffer);
         if (count <= 0) {
