@@ -9,9 +9,11 @@
 #include "platform/platform.hpp"
 #include "platform/posix/terminal_state.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -207,8 +209,7 @@ public:
             if (ready == 0) {
                 return Read::timedOut;
             }
-            std::array<unsigned char, readChunk> buffer{};
-            const ssize_t count = ::read(in_, buffer.data(), buffer.size());
+            const ssize_t count = ::read(in_, buffer_.data(), buffer_.size());
             if (count < 0 && errno == EINTR) {
                 // Stopped in the read (from the background, SIGTTIN) and continued since.
                 drainWake();
@@ -221,7 +222,11 @@ public:
                 // A terminal that has gone away (EIO, or nothing more to read) is an input error.
                 failToRead(count < 0 ? errno : EIO);
             }
-            queue.insert(queue.end(), buffer.begin(), std::next(buffer.begin(), count));
+            // Grown at the back: an insert into the empty queue would take a new block at its front.
+            const std::size_t queued = queue.size();
+            queue.resize(queued + static_cast<std::size_t>(count));
+            std::copy_n(buffer_.begin(), count,
+                        std::next(queue.begin(), static_cast<std::ptrdiff_t>(queued)));
             return Read::bytes;
         }
     }
@@ -257,6 +262,8 @@ private:
     // Asked again only after SIGWINCH: the line editor asks for every byte typed.
     mutable std::int32_t columns_ = 0;
     mutable bool columnsKnown_ = false;
+    // Kept between reads, and so cleared once rather than on every key.
+    std::array<unsigned char, readChunk> buffer_{};
 };
 
 // The terminal in key mode from construction to destruction.
