@@ -7,7 +7,8 @@
 //   pty_bench counted PROGRAM ROUNDS CALLGRIND-FILE
 //                                     -> presses every key of the key figure ROUNDS times, one by
 //                                        one, the program under callgrind writing its counts to
-//                                        the file (two counts' difference is what the presses cost)
+//                                        the file, and prints how many presses (two counts'
+//                                        difference is what the presses between them cost)
 //   pty_bench typed PROGRAM COMMANDS [STRACE-FILE]
 //                                     -> types COMMANDS commands (s, ?, i, Enter) ahead, 100 at a
 //                                        time; the program's writes counted by strace into the file
@@ -173,6 +174,7 @@ int counted(const char* program, int rounds, const std::string& callgrindFile) {
         }
     }
     terminal.type("qy");
+    std::printf("%d\n", rounds * static_cast<int>(std::size(presses)));
     return terminal.waitForExit(60s) == -1 ? 1 : 0;
 }
 
