@@ -37,13 +37,22 @@ function filesOf(folder) {
   });
 }
 
-// Serves `root` from memory on 127.0.0.1, as a static host would: with `gzip`, every file
-// compressed once beforehand (gzip -9, as precompressed files are) and sent so to a browser
-// that accepts it. Counts the body bytes sent and the files asked for since the last reset().
+// Serves `root` from memory on 127.0.0.1, as a static host would: each file with its time
+// and a tag, which a browser may keep it by and ask again with (as `python3 -m http.server`
+// serves it, so that the service worker's fetches find the files already loaded); with
+// `gzip`, every file compressed once beforehand (gzip -9, as precompressed files are) and
+// sent so to a browser that accepts it. Counts the body bytes sent and the files asked for
+// since the last reset().
 function serveSite(root, gzip) {
   const files = new Map(filesOf(root).map((path) => {
     const body = readFileSync(path);
-    return [`/${relative(root, path).split(sep).join('/')}`, { body, packed: gzipSync(body, { level: 9 }) }];
+    const { mtime, mtimeMs } = statSync(path);
+    return [`/${relative(root, path).split(sep).join('/')}`, {
+      body,
+      packed: gzipSync(body, { level: 9 }),
+      modified: mtime.toUTCString(),
+      tag: `"${body.length}-${Math.floor(mtimeMs)}${gzip ? '-gz' : ''}"`,
+    }];
   }));
   let sent = 0;
   let asked = new Set();
@@ -55,7 +64,17 @@ function serveSite(root, gzip) {
       response.writeHead(404).end();
       return;
     }
-    const headers = { 'Content-Type': types[extname(path)] || 'application/octet-stream', Vary: 'Accept-Encoding' };
+    const headers = {
+      'Content-Type': types[extname(path)] || 'application/octet-stream',
+      'Last-Modified': file.modified,
+      ETag: file.tag,
+      Vary: 'Accept-Encoding',
+    };
+    if (request.headers['if-none-match'] === file.tag || request.headers['if-modified-since'] === file.modified) {
+      response.writeHead(304, headers).end();
+      asked.add(path.slice(1));
+      return;
+    }
     const packed = gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
     const body = packed ? file.packed : file.body;
     response.writeHead(200, packed ? { ...headers, 'Content-Encoding': 'gzip' } : headers);
@@ -223,7 +242,7 @@ function sizes(folder, loaded) {
 }
 
 const work = mkdtempSync(join(tmpdir(), 'goblins-web-bench-'));
-cpSync(site, work, { recursive: true });
+cpSync(site, work, { recursive: true, preserveTimestamps: true });
 // The baseline's texts from the tests' one source of them.
 const screens = JSON.parse(readFileSync(join(here, '..', 'tests', 'support', 'screens.json'), 'utf8'));
 delete screens['SPDX-License-Identifier'];
