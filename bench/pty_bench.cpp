@@ -4,6 +4,11 @@
 //                                     -> for each key the game answers with a fixed screen, the
 //                                        game's and the baseline's median and 99th percentile,
 //                                        microseconds, the two pressed in turn key by key
+//   pty_bench counted PROGRAM ROUNDS CALLGRIND-FILE
+//                                     -> presses every key of the key figure ROUNDS times, one by
+//                                        one, the program under callgrind writing its counts to
+//                                        the file, and prints how many presses (two counts'
+//                                        difference is what the presses between them cost)
 //   pty_bench typed PROGRAM COMMANDS [STRACE-FILE]
 //                                     -> types COMMANDS commands (s, ?, i, Enter) ahead, 100 at a
 //                                        time; the program's writes counted by strace into the file
@@ -149,6 +154,28 @@ int keys(const char* game, const char* baseline, int rounds) {
                     percentileOf(baseTimes, 0.99));
     }
     return 0;
+}
+
+// The keys of the key figure pressed ROUNDS times, each answer waited for, under callgrind:
+// instructions are counted alike on a quiet machine and a busy one.
+int counted(const char* program, int rounds, const std::string& callgrindFile) {
+    goblins::testing::Options options;
+    options.throughShell =
+        "exec valgrind --tool=callgrind --callgrind-out-file='" + callgrindFile + "' \"$@\"";
+    PseudoTerminal terminal(program, options);
+    start(terminal);
+    for (int round = 0; round < rounds; ++round) {
+        for (const Press& press : presses) {
+            const std::size_t from = terminal.screen().size();
+            terminal.type(press.key);
+            if (!terminal.waitFor(press.answerEnd, 60s, from)) {
+                fail(std::string("no answer to ") + press.key);
+            }
+        }
+    }
+    terminal.type("qy");
+    std::printf("%d\n", rounds * static_cast<int>(std::size(presses)));
+    return terminal.waitForExit(60s) == -1 ? 1 : 0;
 }
 
 // Commands typed ahead at the terminal, a hundred at a time, each batch waited for.
@@ -451,6 +478,9 @@ int main(int argc, char** argv) {
         const char* program = args[2].c_str();
         if (what == "keys" && args.size() == 5) {
             return keys(program, args[3].c_str(), std::stoi(args[4]));
+        }
+        if (what == "counted" && args.size() == 5) {
+            return counted(program, std::stoi(args[3]), args[4]);
         }
         if (what == "typed" && (args.size() == 4 || args.size() == 5)) {
             return typed(program, std::stoi(args[3]), args.size() == 5 ? args[4] : "");

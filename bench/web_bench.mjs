@@ -1,22 +1,107 @@
 #!/usr/bin/env node
 // SPDX-License-Identifier: MIT
 // The web page measured side by side with a minimal xterm.js page in one headless Chromium:
-// key press to the reply drawn, navigation to the name prompt, idle work at a prompt, and
-// the gzip size of what the page loads. Run by hand after `cmake --workflow --preset web`:
+// key press to the reply drawn, navigation to the name prompt served as it is and served
+// with gzip as static hosts serve it, idle work at a prompt, and the size of what the page
+// loads. Run by hand after `cmake --workflow --preset web`:
 //   node bench/web_bench.mjs [build-web/site]
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
-import { dirname, join, relative } from 'node:path';
+import { dirname, extname, join, relative, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
-import { serveFolder } from '../tests/web/static_server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = process.argv[2] || join(here, '..', 'build-web', 'site');
 const chromium = process.env.GOBLINS_CHROMIUM || '/usr/bin/chromium';
-const keyRounds = 60;
-const loadRounds = 15;
+// Fewer for a quick look: WEB_BENCH_KEY_ROUNDS=2 WEB_BENCH_LOAD_ROUNDS=2 node bench/web_bench.mjs
+const keyRounds = Number(process.env.WEB_BENCH_KEY_ROUNDS) || 60;
+const loadRounds = Number(process.env.WEB_BENCH_LOAD_ROUNDS) || 15;
+
+const types = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+  '.txt': 'text/plain; charset=utf-8',
+  '.webmanifest': 'application/manifest+json',
+};
+
+function filesOf(folder) {
+  return readdirSync(folder).flatMap((entry) => {
+    const path = join(folder, entry);
+    return statSync(path).isDirectory() ? filesOf(path) : [path];
+  });
+}
+
+// Serves `root` from memory on 127.0.0.1, as a static host would: each file with its time
+// and a tag, which a browser may keep it by and ask again with (as `python3 -m http.server`
+// serves it, so that the service worker's fetches find the files already loaded); with
+// `gzip`, every file compressed once beforehand (gzip -9, as precompressed files are) and
+// sent so to a browser that accepts it. Counts the body bytes sent and the files asked for
+// since the last reset().
+function serveSite(root, gzip) {
+  const files = new Map(filesOf(root).map((path) => {
+    const body = readFileSync(path);
+    const { mtime, mtimeMs } = statSync(path);
+    return [`/${relative(root, path).split(sep).join('/')}`, {
+      body,
+      packed: gzipSync(body, { level: 9 }),
+      modified: mtime.toUTCString(),
+      tag: `"${body.length}-${Math.floor(mtimeMs)}${gzip ? '-gz' : ''}"`,
+    }];
+  }));
+  let sent = 0;
+  let asked = new Set();
+  const server = createServer((request, response) => {
+    let path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    path += path.endsWith('/') ? 'index.html' : '';
+    const file = files.get(path);
+    if (!file) {
+      response.writeHead(404).end();
+      return;
+    }
+    const headers = {
+      'Content-Type': types[extname(path)] || 'application/octet-stream',
+      'Last-Modified': file.modified,
+      ETag: file.tag,
+      Vary: 'Accept-Encoding',
+    };
+    if (request.headers['if-none-match'] === file.tag || request.headers['if-modified-since'] === file.modified) {
+      response.writeHead(304, headers).end();
+      asked.add(path.slice(1));
+      return;
+    }
+    const packed = gzip && /\bgzip\b/.test(request.headers['accept-encoding'] || '');
+    const body = packed ? file.packed : file.body;
+    response.writeHead(200, packed ? { ...headers, 'Content-Encoding': 'gzip' } : headers);
+    response.end(body);
+    sent += body.length;
+    asked.add(path.slice(1));
+  });
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      resolve({
+        url: `http://127.0.0.1:${server.address().port}/`,
+        reset: () => {
+          sent = 0;
+          asked = new Set();
+        },
+        sent: () => sent,
+        asked: () => [...asked].sort(),
+        close: () =>
+          new Promise((done) => {
+            server.close(done);
+            server.closeAllConnections();
+          }),
+      });
+    });
+  });
+}
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -97,29 +182,41 @@ async function keyToReply(browser, url, name) {
   return { name, times };
 }
 
-// Navigation to the name prompt drawn, each time in a fresh context (nothing cached).
-async function loadToPrompt(browser, url) {
-  const times = [];
+// One navigation to the name prompt drawn, in a fresh context (nothing cached): its time,
+// the bytes the server sent until then and the files asked for.
+async function loadToPrompt(browser, server, path) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+  await page.evaluateOnNewDocument(() => {
+    const look = () => {
+      if (window.goblins && window.goblins.lines().join('\n').includes("What's your name:")) {
+        window.promptShown = performance.now();
+      } else {
+        requestAnimationFrame(look);
+      }
+    };
+    requestAnimationFrame(look);
+  });
+  server.reset();
+  await page.goto(server.url + path);
+  await page.waitForFunction(() => window.promptShown !== undefined);
+  const time = await page.evaluate(() => window.promptShown);
+  const load = { time, sent: server.sent(), asked: server.asked() };
+  await context.close();
+  return load;
+}
+
+// Navigations of the game and the baseline in turn, which goes first changing each round.
+async function loads(browser, server) {
+  const found = { game: [], baseline: [] };
   for (let round = 0; round < loadRounds; ++round) {
-    const context = await browser.createBrowserContext();
-    const page = await context.newPage();
-    await page.setViewport({ width: 1280, height: 900 });
-    await page.evaluateOnNewDocument(() => {
-      const look = () => {
-        if (window.goblins && window.goblins.lines().join('\n').includes("What's your name:")) {
-          window.promptShown = performance.now();
-        } else {
-          requestAnimationFrame(look);
-        }
-      };
-      requestAnimationFrame(look);
-    });
-    await page.goto(url);
-    await page.waitForFunction(() => window.promptShown !== undefined);
-    times.push(await page.evaluate(() => window.promptShown));
-    await context.close();
+    const order = round % 2 === 0 ? ['game', 'baseline'] : ['baseline', 'game'];
+    for (const name of order) {
+      found[name].push(await loadToPrompt(browser, server, name === 'game' ? '' : 'baseline.html'));
+    }
   }
-  return times;
+  return found;
 }
 
 // The page's main-thread work while the game waits at the name prompt.
@@ -134,16 +231,8 @@ async function idleWork(browser, url, seconds) {
   return (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
 }
 
-function filesOf(folder) {
-  return readdirSync(folder).flatMap((entry) => {
-    const path = join(folder, entry);
-    return statSync(path).isDirectory() ? filesOf(path) : [path];
-  });
-}
-
-function sizes(folder) {
-  const loaded = ['index.html', 'page.js', 'page.css', 'goblins.js', 'goblins.wasm', 'goblins.svg',
-    'xterm/xterm.js', 'xterm/xterm.css', 'xterm/addon-fit.js'];
+// The size of each file `loaded`, as it is and with gzip -9.
+function sizes(folder, loaded) {
   const rows = loaded.map((file) => {
     const bytes = readFileSync(join(folder, file));
     return { file, raw: bytes.length, gzip: gzipSync(bytes, { level: 9 }).length };
@@ -153,14 +242,15 @@ function sizes(folder) {
 }
 
 const work = mkdtempSync(join(tmpdir(), 'goblins-web-bench-'));
-cpSync(site, work, { recursive: true });
+cpSync(site, work, { recursive: true, preserveTimestamps: true });
 // The baseline's texts from the tests' one source of them.
 const screens = JSON.parse(readFileSync(join(here, '..', 'tests', 'support', 'screens.json'), 'utf8'));
 delete screens['SPDX-License-Identifier'];
 delete screens.about;
 writeFileSync(join(work, 'baseline.html'),
   readFileSync(join(here, 'web_baseline.html'), 'utf8').replace('/*SCREENS*/', JSON.stringify(screens)));
-const server = await serveFolder(work);
+const server = await serveSite(work, false);
+const gzipped = await serveSite(work, true);
 const browser = await puppeteer.launch({
   executablePath: chromium,
   headless: true,
@@ -169,6 +259,7 @@ const browser = await puppeteer.launch({
 try {
   const game = server.url;
   const baseline = `${server.url}baseline.html`;
+  const chromiumVersion = (await browser.version()).replace(/^.*\//, '');
   console.error('web bench: key press to its answer drawn, every key');
   const keys = [];
   for (const [name, url] of [['game', game], ['baseline', baseline], ['game', game], ['baseline', baseline]]) {
@@ -176,8 +267,9 @@ try {
   }
   const keyTimes = (name, label) => keys.filter((run) => run.name === name)
     .flatMap((run) => (label ? run.times[label] : Object.values(run.times).flat()));
-  console.error('web bench: navigation to the name prompt');
-  const loads = { game: await loadToPrompt(browser, game), baseline: await loadToPrompt(browser, baseline) };
+  console.error('web bench: navigation to the name prompt, served as it is and with gzip');
+  const plain = await loads(browser, server);
+  const packed = await loads(browser, gzipped);
   console.error('web bench: idle work at the name prompt');
   const idle = { game: await idleWork(browser, game, 3), baseline: await idleWork(browser, baseline, 3) };
 
@@ -194,18 +286,25 @@ try {
     const b = median(keyTimes('baseline', label));
     row(`${label} to reply drawn, median`, ms(g), ms(b), `${(g / b).toFixed(2)}x`);
   }
-  const lg = median(loads.game);
-  const lb = median(loads.baseline);
-  row('navigation to name prompt, median', ms(lg), ms(lb), `${(lg / lb).toFixed(2)}x`);
+  const kb = (bytes) => `${(bytes / 1000).toFixed(1)} KB`;
+  for (const [how, found] of [['served as it is', plain], ['served with gzip', packed]]) {
+    const lg = median(found.game.map((load) => load.time));
+    const lb = median(found.baseline.map((load) => load.time));
+    row(`navigation to name prompt, ${how}, median`, ms(lg), ms(lb), `${(lg / lb).toFixed(2)}x`);
+    const sg = median(found.game.map((load) => load.sent));
+    const sb = median(found.baseline.map((load) => load.sent));
+    row(`bytes sent to the name prompt, ${how}`, kb(sg), kb(sb), `${(sg / sb).toFixed(2)}x`);
+  }
   row('main-thread work idle at the prompt', `${(idle.game * 100).toFixed(2)} %`, `${(idle.baseline * 100).toFixed(2)} %`, '');
-  console.log(`Chromium ${(await browser.version()).replace(/^.*\//, '')}, ${keyRounds * 2} presses of each key and ${loadRounds} loads each`);
+  console.log(`Chromium ${chromiumVersion}, ${keyRounds * 2} presses of each key and ${loadRounds} loads each, each way of serving`);
   console.log('| measure | game | baseline | game/baseline |');
   console.log('|---|---:|---:|---:|');
   for (const cells of table) {
     console.log(`| ${cells.join(' | ')} |`);
   }
-  const { rows, all, allFiles } = sizes(site);
-  console.log('\n| what the page loads | bytes | gzip -9 |');
+  // What the server was asked for in the game's first navigation up to the prompt drawn.
+  const { rows, all, allFiles } = sizes(site, plain.game[0].asked);
+  console.log('\n| what the page asked for to the prompt | bytes | gzip -9 |');
   console.log('|---|---:|---:|');
   for (const { file, raw, gzip } of rows) {
     console.log(`| ${file} | ${raw} | ${gzip} |`);
@@ -216,5 +315,6 @@ try {
 } finally {
   await browser.close();
   await server.close();
+  await gzipped.close();
   rmSync(work, { recursive: true, force: true });
 }

@@ -39,25 +39,23 @@ void KeyModeConsole::write(std::string_view text) {
     }
     pendingOutput_ += text;
     wroteSinceLine_ = true;
-    if (const auto lineEnd = text.rfind('\n'); lineEnd != std::string_view::npos) {
-        pendingLineStart_ = pendingOutput_.size() - text.size() + lineEnd + 1;
-    }
     if (pendingOutput_.size() >= outputGathered) {
         flush();
     }
 }
 
 // Brings the line the echo stands on up to date with the output written since it
-// was last, once for many writes.
+// was last, once for many writes: the search for the last line end starts from the
+// end, where output mostly has one.
 void KeyModeConsole::settleLineSoFar() {
     if (terminal_.outputOnEchoScreen()) {
-        if (pendingLineStart_ != std::string::npos) {
-            lineSoFar_.assign(pendingOutput_, pendingLineStart_);
+        const std::string_view unsettled = std::string_view(pendingOutput_).substr(settled_);
+        if (const auto lineEnd = unsettled.rfind('\n'); lineEnd != std::string_view::npos) {
+            lineSoFar_.assign(unsettled.substr(lineEnd + 1));
         } else {
-            lineSoFar_.append(pendingOutput_, settled_);
+            lineSoFar_.append(unsettled);
         }
     }
-    pendingLineStart_ = std::string::npos;
     settled_ = pendingOutput_.size();
 }
 

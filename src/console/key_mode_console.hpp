@@ -86,10 +86,9 @@ private:
     std::string pendingOutput_;
     std::string pendingEcho_;
     // What stands on the echo's row since its last line end: the prompt of a line read;
-    // up to date with the output pending up to `settled_`, and where its last line starts.
+    // up to date with the output pending up to `settled_`.
     std::string lineSoFar_;
     std::size_t settled_ = 0;
-    std::size_t pendingLineStart_ = std::string::npos;
     std::string prompt_;
 };
 

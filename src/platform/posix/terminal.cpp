@@ -13,6 +13,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -209,7 +210,7 @@ public:
     }
 
     // Nothing: to wait again.
-    std::optional<Read> waitAndRead(std::deque<unsigned char>& queue, int timeoutMs) const {
+    std::optional<Read> waitAndRead(std::deque<unsigned char>& queue, int timeoutMs) {
         // A continue or a resize just before the wait began still ends it, through the wake pipe.
         std::array<pollfd, 2> requests{{{in_, POLLIN, 0}, {wakeFd(), POLLIN, 0}}};
         const int ready = poll(requests.data(), requests.size(), timeoutMs);
@@ -220,8 +221,7 @@ public:
         if (ready == 0) {
             return Read::timedOut;
         }
-        std::array<unsigned char, readChunk> buffer{};
-        const ssize_t count = ::read(in_, buffer.data(), buffer.size());
+        const ssize_t count = ::read(in_, buffer_.data(), buffer_.size());
         if (count < 0 && errno == EINTR) {
             // Stopped in the read (from the background, SIGTTIN) and continued since.
             drainWake();
@@ -234,7 +234,10 @@ public:
             // A terminal that has gone away (EIO, or nothing more to read) is an input error.
             failToRead(count < 0 ? errno : EIO);
         }
-        queue.insert(queue.end(), buffer.begin(), std::next(buffer.begin(), count));
+        // Grown at the back: an insert into the empty queue would take a new block at its front.
+        const std::size_t queued = queue.size();
+        queue.resize(queued + static_cast<std::size_t>(count));
+        std::copy_n(buffer_.begin(), count, std::next(queue.begin(), static_cast<std::ptrdiff_t>(queued)));
         return Read::bytes;
     }
 
@@ -290,6 +293,8 @@ private:
     // Asked again only after SIGWINCH: the line editor asks for every byte typed.
     mutable std::int32_t columns_ = 0;
     mutable bool columnsKnown_ = false;
+    // Kept between reads, and so cleared once rather than on every key.
+    std::array<unsigned char, readChunk> buffer_{};
 };
 
 // The terminal in key mode from construction to destruction.
