@@ -12,6 +12,7 @@ import { dirname, extname, join, relative, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
+import { types } from '../tests/web/static_server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = process.argv[2] || join(here, '..', 'build-web', 'site');
@@ -20,15 +21,6 @@ const chromium = process.env.GOBLINS_CHROMIUM || '/usr/bin/chromium';
 const keyRounds = Number(process.env.WEB_BENCH_KEY_ROUNDS) || 60;
 const loadRounds = Number(process.env.WEB_BENCH_LOAD_ROUNDS) || 15;
 
-const types = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.css': 'text/css; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.svg': 'image/svg+xml',
-  '.txt': 'text/plain; charset=utf-8',
-  '.webmanifest': 'application/manifest+json',
-};
 
 function filesOf(folder) {
   return readdirSync(folder).flatMap((entry) => {

@@ -118,14 +118,16 @@ TEST(LineEditor, BrokenUtf8IsTheDecodersCharacters) {
     }
 }
 
+// What is typed, the line read and what is echoed.
+struct TypedLine {
+    const char* what;
+    std::string typed;
+    std::string line;
+    std::string echo;
+};
+
 TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
-    struct Case {
-        const char* what;
-        std::string typed;
-        std::string line;
-        std::string echo;
-    };
-    const Case cases[] = {
+    const TypedLine cases[] = {
         {"a combining accent goes with its letter", "Jose\xcc\x81\x7f\r", "Jos",
          "Jose\xcc\x81" + rubOut(1) + "\n"},
         {"two marks on one letter", "ae\xcc\x81\xcc\xa3\x7f\r", "a", "ae\xcc\x81\xcc\xa3" + rubOut(1) + "\n"},
@@ -151,7 +153,7 @@ TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
         {"a tab after a wide letter", "\xe5\xa4\xaa\t\x7f\r", "\xe5\xa4\xaa",
          "\xe5\xa4\xaa\t" + rubOut(6) + "\n"},
     };
-    for (const Case& c : cases) {
+    for (const TypedLine& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedLine line(c.typed);
         EXPECT_EQ(line.readLine(), c.line + "\n");
@@ -162,13 +164,7 @@ TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
 // A row of ten columns after "Name: ": the right margin is four letters on.
 TEST(LineEditor, RubsOutAcrossTheRightMargin) {
     const std::string up = "\x1b[1A";
-    struct Case {
-        const char* what;
-        std::string typed;
-        std::string line;
-        std::string echo;
-    };
-    const Case cases[] = {
+    const TypedLine cases[] = {
         {"a letter in the last column",
          "abcd\x7f"
          "x\r",
@@ -187,7 +183,7 @@ TEST(LineEditor, RubsOutAcrossTheRightMargin) {
         {"Ctrl+U over two rows", "abcdef\x15\r", "",
          "abcdef" + rubOut(2) + up + "\r\x1b[9C \r\x1b[9C" + rubOut(3) + "\n"},
     };
-    for (const Case& c : cases) {
+    for (const TypedLine& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedLine line(c.typed, 10);
         EXPECT_EQ(line.readLine("Name: "), c.line + "\n");
@@ -219,13 +215,7 @@ TEST(LineEditor, ASequenceCutShortByCtrlDIsCompletedByWhatFollows) {
 }
 
 TEST(LineEditor, CtrlVQuotesTheNextByteAndCtrlRDrawsTheLineAgain) {
-    struct Case {
-        const char* what;
-        std::string typed;
-        std::string line;
-        std::string echo;
-    };
-    const Case cases[] = {
+    const TypedLine cases[] = {
         {"a quoted Ctrl+C is text",
          "a\x16\x03"
          "b\r",
@@ -241,7 +231,7 @@ TEST(LineEditor, CtrlVQuotesTheNextByteAndCtrlRDrawsTheLineAgain) {
          "c\r",
          "a\x01\tbc", "a^A\tb^R\nName: a^A\tbc\n"},
     };
-    for (const Case& c : cases) {
+    for (const TypedLine& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedLine line(c.typed);
         EXPECT_EQ(line.readLine("Name: "), c.line + "\n");

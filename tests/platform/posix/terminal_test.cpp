@@ -282,6 +282,16 @@ struct UnwritableOutput {
     std::string message;
 };
 
+// Standard output becomes a pipe whose reading end is closed.
+void writeToAPipeNobodyReads() {
+    int ends[2];
+    if (pipe(ends) == 0) {
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[0]);
+        close(ends[1]);
+    }
+}
+
 const UnwritableOutput unwritableOutputs[] = {
     {"a full device",
      [] {
@@ -293,23 +303,13 @@ const UnwritableOutput unwritableOutputs[] = {
     {"a closed descriptor", [] { close(STDOUT_FILENO); }, "goblins: write error: Bad file descriptor\n"},
     {"a pipe nobody reads, SIGPIPE at its default",
      [] {
-         int ends[2];
-         if (pipe(ends) == 0) {
-             dup2(ends[1], STDOUT_FILENO);
-             close(ends[0]);
-             close(ends[1]);
-         }
+         writeToAPipeNobodyReads();
          signal(SIGPIPE, SIG_DFL);
      },
      "goblins: write error: Broken pipe\n"},
     {"a pipe nobody reads, SIGPIPE ignored",
      [] {
-         int ends[2];
-         if (pipe(ends) == 0) {
-             dup2(ends[1], STDOUT_FILENO);
-             close(ends[0]);
-             close(ends[1]);
-         }
+         writeToAPipeNobodyReads();
          signal(SIGPIPE, SIG_IGN);
      },
      "goblins: write error: Broken pipe\n"},
