@@ -105,18 +105,35 @@ function percentile(values, share) {
   return sorted[Math.min(sorted.length - 1, Math.floor(sorted.length * share))];
 }
 
+// Keeps what the page writes to its terminal from now on, decoded, in window.written: the
+// replies are looked for there, which costs the game and the baseline the same whatever the
+// terminal holds (its lines, read back at each write, would cost more as they grow).
+async function keepWhatIsWritten(page) {
+  await page.evaluate(() => {
+    const term = window.goblins.term;
+    const write = term.write.bind(term);
+    const decoder = new TextDecoder();
+    window.written = '';
+    term.write = (data, callback) => {
+      window.written += typeof data === 'string' ? data : decoder.decode(data, { stream: true });
+      return write(data, callback);
+    };
+  });
+}
+
 // Sets window.reply to the time from the next key press to the terminal's next drawing
-// after a write that shows `text` `count` times.
+// after the writes since then show `text` `count` times.
 async function watchForReply(page, text, count) {
   await page.evaluate(
     (wanted, times) => {
+      window.written = '';
       window.reply = new Promise((resolve) => {
         const term = window.goblins.term;
         let pressed = null;
         document.addEventListener('keydown', () => {
           pressed = performance.now();
         }, { capture: true, once: true });
-        const shown = () => window.goblins.lines().join('\n').split(wanted).length - 1 >= times;
+        const shown = () => window.written.split(wanted).length - 1 >= times;
         const parsed = term.onWriteParsed(() => {
           if (pressed !== null && shown()) {
             parsed.dispose();
@@ -156,16 +173,12 @@ async function keyToReply(browser, url, name) {
   await page.waitForFunction(() => window.goblins && window.goblins.lines().join('\n').includes('name:'));
   await page.keyboard.type('Hero\r');
   await page.waitForFunction(() => window.goblins.lines().join('\n').includes('Q) Quit'));
+  await keepWhatIsWritten(page);
   const times = {};
   for (let round = 0; round < keyRounds; ++round) {
     for (const [label, key, marker, more] of presses) {
-      if (marker === null) {
-        // Enter answers with a line end alone: timed as the next drawing after its write.
-        await watchForReply(page, '', 0);
-      } else {
-        const shown = await page.evaluate((text) => window.goblins.lines().join('\n').split(text).length - 1, marker);
-        await watchForReply(page, marker, shown + more);
-      }
+      // Enter answers with a line end alone: timed as the next drawing after its write.
+      await watchForReply(page, marker ?? '', marker === null ? 0 : more);
       await page.keyboard.press(key);
       (times[label] ||= []).push(await page.evaluate(() => window.reply));
     }

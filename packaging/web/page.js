@@ -330,7 +330,7 @@ function setUpPage() {
     } else if (state === 'ended') {
       const enter = bytes.indexOf(13);
       if (enter >= 0) {
-        startGame();
+        playAgain();
         typed.add(bytes.subarray(enter + 1));
       }
     }
@@ -360,7 +360,6 @@ function setUpPage() {
   function startGame() {
     state = 'loading';
     endedNotice.hidden = true;
-    term.reset();
     spoken.restart();
     typed = new TypedBytes();
     const gameInput = typed;
@@ -395,7 +394,13 @@ function setUpPage() {
     focusPlay();
   }
 
-  document.getElementById('again').addEventListener('click', () => startGame());
+  // The first game has a new terminal; each next one, a cleared one.
+  function playAgain() {
+    term.reset();
+    startGame();
+  }
+
+  document.getElementById('again').addEventListener('click', () => playAgain());
   document.getElementById('reload').addEventListener('click', () => location.reload());
 
   // What the terminal shows, for tests: its lines, wrapped ones joined, trailing blanks cut.

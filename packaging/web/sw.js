@@ -20,6 +20,12 @@ self.addEventListener('activate', (event) => {
   );
 });
 
+// The site's folder is its page, kept once, as index.html.
+function keptAs(request) {
+  const url = new URL(request.url);
+  return url.pathname.endsWith('/') ? new URL('index.html', url).href : request;
+}
+
 // The kept copy first; what the site has that is not kept (the licences) from the network.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') {
@@ -27,7 +33,7 @@ self.addEventListener('fetch', (event) => {
   }
   event.respondWith(
     caches.open(cacheName)
-      .then((cache) => cache.match(event.request, { ignoreSearch: true }))
+      .then((cache) => cache.match(keptAs(event.request), { ignoreSearch: true }))
       .then((kept) => kept || fetch(event.request)),
   );
 });
