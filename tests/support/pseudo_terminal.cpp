@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -367,7 +368,20 @@ bool PseudoTerminal::waitUntilIdle(std::chrono::milliseconds timeout) {
 }
 
 bool PseudoTerminal::waitFor(std::string_view text, std::chrono::milliseconds timeout, std::size_t from) {
-    return waitUntil([&] { return screen().find(text, from) != std::string::npos; }, timeout);
+    // Each look starts where the last one could not have found the text: a long output, a
+    // pasted line's echo, is searched once, not once a read.
+    std::size_t unsearched = from;
+    return waitUntil(
+        [&] {
+            if (screen_.find(text, unsearched) != std::string::npos) {
+                return true;
+            }
+            if (screen_.size() >= text.size()) {
+                unsearched = std::max(unsearched, screen_.size() - text.size() + 1);
+            }
+            return false;
+        },
+        timeout);
 }
 
 void PseudoTerminal::readFor(std::chrono::milliseconds time) {
