@@ -139,6 +139,15 @@ bool isPrintableAscii(unsigned char byte) {
     return byte >= 0x20 && byte < deleteCode;
 }
 
+// Printable ASCII and tabs, most of what the game shows: each is shown as it is, in one
+// column or to the next tab stop, with no table to search.
+bool isPlainAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return isPrintableAscii(byte) || byte == tab;
+    });
+}
+
 } // namespace
 
 Break breakOf(char32_t value) {
@@ -326,6 +335,9 @@ std::string controlPicture(unsigned char byte) {
 }
 
 std::string shownText(std::string_view text, Charset charset) {
+    if (isPlainAscii(text)) {
+        return std::string(text);
+    }
     std::string shown;
     shown.reserve(text.size());
     TextReader reader(charset);
@@ -339,6 +351,12 @@ std::string shownText(std::string_view text, Charset charset) {
 
 std::int32_t displayWidth(std::string_view text, Charset charset, std::int32_t column) {
     const std::int32_t start = column;
+    if (isPlainAscii(text)) {
+        for (const char c : text) {
+            column = c == tab ? nextTabStop(column) : column + 1;
+        }
+        return column - start;
+    }
     TextReader reader(charset);
     for (std::size_t at = 0; at < text.size();) {
         const ShownPiece piece = reader.take(text, at);
