@@ -1,9 +1,15 @@
 /* SPDX-License-Identifier: MIT */
 /* The key-to-screen baseline: the same start-up text, the same key mode, and
  * each key the game answers with a fixed screen answered with the same bytes in
- * one write. The texts come from tests/support/screens.json, as the tests' do. */
+ * one write. The texts come from tests/support/screens.json, as the tests' do.
+ * Built a second time with BASELINE_POLLS, it waits for each key as the game does:
+ * a poll on the terminal and on a pipe that a signal would write to, then a read,
+ * so that beside the first it shows what that wait costs. */
 #include "baseline_screens.h"
 
+#ifdef BASELINE_POLLS
+#include <poll.h>
+#endif
 #include <stdio.h>
 #include <string.h>
 #include <termios.h>
@@ -57,6 +63,20 @@ static int answer(unsigned char key, char* asked) {
     return 1;
 }
 
+#ifdef BASELINE_POLLS
+static int wake[2] = {-1, -1};
+#endif
+
+static int readKey(unsigned char* key) {
+#ifdef BASELINE_POLLS
+    struct pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {-1, POLLIN, 0}};
+    ready[1].fd = wake[0];
+    if (poll(ready, 2, -1) <= 0)
+        return 0;
+#endif
+    return read(STDIN_FILENO, key, 1) == 1;
+}
+
 int main(void) {
     char name[256];
     struct termios original, keys;
@@ -71,6 +91,10 @@ int main(void) {
         strcat(startup, aliveMenu);
         say(startup);
     }
+#ifdef BASELINE_POLLS
+    if (pipe(wake) != 0)
+        return 1;
+#endif
     tcgetattr(STDIN_FILENO, &original);
     keys = original;
     keys.c_lflag &= ~(tcflag_t)(ECHO | ICANON | ISIG | IEXTEN);
@@ -78,7 +102,7 @@ int main(void) {
     keys.c_cc[VMIN] = 1;
     keys.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-    while (read(STDIN_FILENO, &key, 1) == 1 && answer(key, &asked)) {
+    while (readKey(&key) && answer(key, &asked)) {
     }
     tcsetattr(STDIN_FILENO, TCSANOW, &original);
     return 0;
