@@ -121,8 +121,9 @@ async function keepWhatIsWritten(page) {
   });
 }
 
-// Sets window.reply to the time from the next key press to the terminal's next drawing
-// after the writes since then show `text` `count` times.
+// Sets window.reply to the times from the next key press until the writes since then,
+// showing `text` `count` times, are parsed by the terminal (the game's own part: a frame
+// does not round it), and until its next drawing after that.
 async function watchForReply(page, text, count) {
   await page.evaluate(
     (wanted, times) => {
@@ -137,9 +138,10 @@ async function watchForReply(page, text, count) {
         const parsed = term.onWriteParsed(() => {
           if (pressed !== null && shown()) {
             parsed.dispose();
+            const parsedAfter = performance.now() - pressed;
             const drawn = term.onRender(() => {
               drawn.dispose();
-              resolve(performance.now() - pressed);
+              resolve({ parsed: parsedAfter, drawn: performance.now() - pressed });
             });
           }
         });
@@ -270,21 +272,27 @@ try {
   for (const [name, url] of [['game', game], ['baseline', baseline], ['game', game], ['baseline', baseline]]) {
     keys.push(await keyToReply(browser, url, name));
   }
-  const keyTimes = (name, label) => keys.filter((run) => run.name === name)
-    .flatMap((run) => (label ? run.times[label] : Object.values(run.times).flat()));
+  const keyTimes = (name, label, until = 'drawn') => keys.filter((run) => run.name === name)
+    .flatMap((run) => (label ? run.times[label] : Object.values(run.times).flat()))
+    .map((reply) => reply[until]);
   console.error('web bench: navigation to the name prompt, served as it is and with gzip');
   const plain = await loads(browser, server);
   const packed = await loads(browser, gzipped);
   console.error('web bench: idle work at the name prompt');
   const idle = { game: await idleWork(browser, game, 3), baseline: await idleWork(browser, baseline, 3) };
 
-  const ms = (value) => `${value.toFixed(1)} ms`;
+  const ms = (value) => `${value.toFixed(value < 10 ? 2 : 1)} ms`;
   const table = [];
   const row = (what, gameValue, baselineValue, ratio) => table.push([what, gameValue, baselineValue, ratio]);
   for (const [what, pick] of [['every key to reply drawn, median', median], ['every key to reply drawn, 90th %', (v) => percentile(v, 0.9)]]) {
     const g = pick(keyTimes('game'));
     const b = pick(keyTimes('baseline'));
     row(what, ms(g), ms(b), `${(g / b).toFixed(2)}x`);
+  }
+  {
+    const g = median(keyTimes('game', null, 'parsed'));
+    const b = median(keyTimes('baseline', null, 'parsed'));
+    row('every key to reply parsed, median', ms(g), ms(b), `${(g / b).toFixed(2)}x`);
   }
   for (const label of [...new Set(presses.map(([each]) => each))]) {
     const g = median(keyTimes('game', label));

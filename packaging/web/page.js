@@ -195,21 +195,44 @@ class TypedBytes {
 // ---- What a screen reader hears --------------------------------------------------------
 
 // The game's output, not the echo of what is typed (a screen reader echoes keys itself),
-// a line at a time in a live region, as plain text.
+// a line at a time in a live region, as plain text. Added once the terminal has drawn what
+// came with it: the words for a screen reader do not hold up the screen.
 class SpokenLog {
   constructor(element) {
     this.element = element;
     this.decoder = new TextDecoder();
+    this.unsaid = null; // bytes written since the last frame drawn, or null
+    this.saidListeners = [];
   }
 
   restart() {
+    this.sayNow();
     this.decoder = new TextDecoder();
   }
 
   add(bytes) {
-    const text = this.decoder
-      .decode(bytes, { stream: true })
+    if (this.unsaid === null) {
+      this.unsaid = [];
+      // A task of its own after the next frame is drawn.
+      requestAnimationFrame(() => setTimeout(() => this.sayNow()));
+    }
+    this.unsaid.push(bytes);
+  }
+
+  // Resolves once everything written so far is in the log (for tests).
+  said() {
+    return this.unsaid === null ? Promise.resolve() : new Promise((resolve) => this.saidListeners.push(resolve));
+  }
+
+  sayNow() {
+    if (this.unsaid === null) {
+      return;
+    }
+    const text = this.unsaid
+      .map((bytes) => this.decoder.decode(bytes, { stream: true }))
+      .join('')
       .replace(/\x1b\[[0-?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(\x07|\x1b\\)|\x1b.|[\x00-\x08\x0b-\x1f\x7f]/g, '');
+    this.unsaid = null;
     for (const line of text.split('\n')) {
       if (line.trim() !== '') {
         const said = document.createElement('p');
@@ -221,6 +244,7 @@ class SpokenLog {
     while (this.element.childElementCount > 1000) {
       this.element.firstElementChild.remove();
     }
+    this.saidListeners.splice(0).forEach((listener) => listener());
   }
 }
 
@@ -407,8 +431,11 @@ function setUpPage() {
   window.goblins = {
     term,
     state: () => state,
-    // Resolves once the game waits for a key or a line with nothing left to read.
-    whenIdle: () => typed.whenIdle().then(() => new Promise((resolve) => term.write('', resolve))),
+    // Resolves once the game waits for a key or a line with nothing left to read, its output
+    // drawn and in the log.
+    whenIdle: () => typed.whenIdle()
+      .then(() => new Promise((resolve) => term.write('', resolve)))
+      .then(() => spoken.said()),
     // The columns the game counts for a text, and the text as the game shows it.
     measure(text) {
       measured.text = encoder.encode(text);
