@@ -85,8 +85,8 @@ async function fetchAndCompile() {
 const compiledGame = location.protocol === 'file:' ? loadEmbeddedGame() : fetchAndCompile();
 compiledGame.catch(() => {}); // reported when a game starts from it
 
-// Installed and offline: the service worker keeps the site. Once the game waits for the
-// first key, so that keeping the site does not slow the first visit's start.
+// Installed and offline: the service worker keeps the site. Once the first prompt is
+// drawn, so that keeping the site does not slow the first visit's start.
 function keepForOffline() {
   if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
     navigator.serviceWorker.register('sw.js').catch((error) => console.warn('No offline copy:', error));
@@ -460,7 +460,10 @@ function setUpPage() {
   };
 
   startGame();
-  typed.whenIdle().then(keepForOffline);
+  // The game waits, its prompt parsed; then a task after the frame that draws it.
+  typed.whenIdle()
+    .then(() => new Promise((resolve) => term.write('', resolve)))
+    .then(() => requestAnimationFrame(() => setTimeout(keepForOffline)));
 }
 
 whenReady(() => {
