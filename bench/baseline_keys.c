@@ -69,8 +69,7 @@ static int wake[2] = {-1, -1};
 
 static int readKey(unsigned char* key) {
 #ifdef BASELINE_POLLS
-    struct pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {-1, POLLIN, 0}};
-    ready[1].fd = wake[0];
+    struct pollfd ready[2] = {{STDIN_FILENO, POLLIN, 0}, {wake[0], POLLIN, 0}};
     if (poll(ready, 2, -1) <= 0)
         return 0;
 #endif
