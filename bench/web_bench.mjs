@@ -12,7 +12,7 @@ import { dirname, extname, join, relative, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import puppeteer from 'puppeteer-core';
-import { types } from '../tests/web/static_server.mjs';
+import { types } from '../tests/platform/web/static_server.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = process.argv[2] || join(here, '..', 'build-web', 'site');

@@ -96,5 +96,5 @@ add_custom_command(OUTPUT ${goblins_web_zip}
 add_custom_target(goblins_site ALL DEPENDS ${goblins_site_outputs} ${goblins_web_zip})
 
 if(BUILD_TESTING)
-  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/web ${PROJECT_BINARY_DIR}/tests/web)
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/platform/web ${PROJECT_BINARY_DIR}/tests/platform/web)
 endif()

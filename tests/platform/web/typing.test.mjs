@@ -10,7 +10,7 @@ import { after, before, test } from 'node:test';
 import { columns, launch, underline } from './harness.mjs';
 
 // The menu as every test expects it, from the tests' one source of fixed texts.
-const screens = JSON.parse(readFileSync(new URL('../support/screens.json', import.meta.url), 'utf8'));
+const screens = JSON.parse(readFileSync(new URL('../../support/screens.json', import.meta.url), 'utf8'));
 const here = dirname(fileURLToPath(import.meta.url));
 
 let browser;
@@ -215,7 +215,7 @@ test('a name typed past the width of the page and erased back over the wrap show
 function rangeEdges() {
   const edges = new Set();
   const add = (first, last) => [first - 1, first, last, last + 1].forEach((point) => edges.add(point));
-  const sources = join(here, '..', '..', 'src', 'console');
+  const sources = join(here, '..', '..', '..', 'src', 'console');
   for (const file of readdirSync(sources).filter((name) => name.endsWith('.hpp'))) {
     for (const [, first, last] of readFileSync(join(sources, file), 'utf8').matchAll(/\{0x([0-9A-Fa-f]+), 0x([0-9A-Fa-f]+)\}/g)) {
       add(parseInt(first, 16), parseInt(last, 16));
