@@ -4,11 +4,14 @@
 # grapheme clusters (its Grapheme_Cluster_Break, and Extended_Pictographic), from the
 # data files of Debian's unicode-data package:
 #   python3 tools/grapheme_table.py /usr/share/unicode > src/console/grapheme_table.hpp
+#   python3 tools/grapheme_table.py --check [/usr/share/unicode]   (exit status 1 if the file is stale)
+import os
 import re
 import sys
 
 LAST = 0x10FFFF
-# The order of goblins::Break in text.cpp; Other is what no range names.
+TABLE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "console", "grapheme_table.hpp")
+# The order of goblins::Break in console/grapheme_range.hpp; Other is what no range names.
 NAMES = {
     "CR": "carriageReturn", "LF": "lineFeed", "Control": "control", "Extend": "extend",
     "ZWJ": "zeroWidthJoiner", "Regional_Indicator": "regionalIndicator", "Prepend": "prepend",
@@ -28,7 +31,7 @@ def entries(path, wanted=None):
                     yield int(first, 16), int(last or first, 16), value
 
 
-def main(folder):
+def ranges(folder):
     kinds = [None] * (LAST + 1)
     for first, last, value in entries(f"{folder}/auxiliary/GraphemeBreakProperty.txt"):
         kinds[first:last + 1] = [value] * (last - first + 1)
@@ -43,21 +46,41 @@ def main(folder):
             if kinds[start] is not None:
                 found.append((start, point - 1, NAMES[kinds[start]]))
             start = point
-    first_line = open(f"{folder}/auxiliary/GraphemeBreakProperty.txt", encoding="utf-8").readline()
-    version = re.search(r"\d+\.\d+\.\d+", first_line).group(0)
-    print("// SPDX-License-Identifier: MIT")
-    print(f"// Each code point's part in extended grapheme clusters, from the Unicode {version} data,")
-    print("// written by tools/grapheme_table.py: sorted ranges; a code point in none is Break::other.")
-    print("#pragma once\n")
-    print('#include "console/text.hpp"\n')
-    print("namespace goblins::graphemes {\n")
-    print("struct Range {\n    char32_t first;\n    char32_t last;\n    Break kind;\n};\n")
-    print("inline constexpr Range breaks[] = {")
-    for a, b, name in found:
-        print(f"    {{0x{a:05X}, 0x{b:05X}, Break::{name}}},")
-    print("};\n")
-    print("} // namespace goblins::graphemes")
+    return found
+
+
+def text(folder):
+    with open(f"{folder}/auxiliary/GraphemeBreakProperty.txt", encoding="utf-8") as data:
+        version = re.search(r"\d+\.\d+\.\d+", data.readline()).group(0)
+    lines = [
+        "// SPDX-License-Identifier: MIT",
+        f"// Each code point's part in extended grapheme clusters, from the Unicode {version} data,",
+        "// written by tools/grapheme_table.py: sorted ranges; a code point in none is Break::other.",
+        "#pragma once",
+        "",
+        '#include "console/grapheme_range.hpp"',
+        "",
+        "namespace goblins::graphemes {",
+        "",
+        "inline constexpr Range breaks[] = {",
+    ]
+    lines += [f"    {{0x{a:05X}, 0x{b:05X}, Break::{name}}}," for a, b, name in ranges(folder)]
+    lines += ["};", "", "} // namespace goblins::graphemes"]
+    return "\n".join(lines) + "\n"
+
+
+def main(arguments):
+    check = arguments[:1] == ["--check"]
+    folder = (arguments[1:] if check else arguments)[:1] or ["/usr/share/unicode"]
+    written = text(folder[0])
+    if not check:
+        sys.stdout.write(written)
+        return
+    with open(TABLE, encoding="utf-8") as committed:
+        if committed.read() != written:
+            sys.exit("src/console/grapheme_table.hpp is stale: "
+                     "python3 tools/grapheme_table.py /usr/share/unicode > src/console/grapheme_table.hpp")
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode")
+    main(sys.argv[1:])

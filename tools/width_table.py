@@ -5,13 +5,23 @@
 #   python3 tools/width_table.py glibc /usr/share/unicode > src/console/width_table.hpp
 #   python3 tools/width_table.py xterm node_modules/@xterm/addon-unicode11/src/UnicodeV11.ts \
 #       > src/console/width_table_web.hpp
+#   python3 tools/width_table.py --check   (exit status 1 if either file is stale; the xterm
+#       table from the addon `npm ci` installs)
 # "glibc" follows wcwidth in C.UTF-8 of glibc 2.36 (Debian 12), which tmux, GNU screen
 # and most terminal programs use, from Debian's unicode-data files; "xterm" follows
 # the xterm.js addon the web page loads, from the addon's own tables.
+import os
 import re
 import sys
 
 LAST = 0x10FFFF
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+# Each table: its source's kind, where that source is, and the file written from it
+# (relative paths from the checkout's root).
+TABLES = [
+    ("glibc", "/usr/share/unicode", "src/console/width_table.hpp"),
+    ("xterm", "node_modules/@xterm/addon-unicode11/src/UnicodeV11.ts", "src/console/width_table_web.hpp"),
+]
 # glibc 2.36 has the width tables of Unicode 14.0.0: what came later is not printable there.
 GLIBC_UNICODE = (14, 0)
 
@@ -105,23 +115,45 @@ def ranges(columns):
     return found
 
 
-def main(kind, path):
+def text(kind, path):
     columns, source = glibc(path) if kind == "glibc" else xterm(path)
-    print("// SPDX-License-Identifier: MIT")
-    print(f"// The columns a code point takes, as {source},")
-    print("// written by tools/width_table.py: sorted ranges of code points whose columns are")
-    print("// not 1, and -1 where the terminal shows none (not printable).")
-    print("#pragma once\n")
-    print('#include "console/width_range.hpp"\n')
-    print("namespace goblins::widths {\n")
-    print("// clang-format off")
-    print("inline constexpr Range notOneColumn[] = {")
-    for a, b, c in ranges(columns):
-        print(f"    {{0x{a:05X}, 0x{b:05X}, {c}}},")
-    print("};")
-    print("// clang-format on\n")
-    print("} // namespace goblins::widths")
+    lines = [
+        "// SPDX-License-Identifier: MIT",
+        f"// The columns a code point takes, as {source},",
+        "// written by tools/width_table.py: sorted ranges of code points whose columns are",
+        "// not 1, and -1 where the terminal shows none (not printable).",
+        "#pragma once",
+        "",
+        '#include "console/width_range.hpp"',
+        "",
+        "namespace goblins::widths {",
+        "",
+        "// clang-format off",
+        "inline constexpr Range notOneColumn[] = {",
+    ]
+    lines += [f"    {{0x{a:05X}, 0x{b:05X}, {c}}}," for a, b, c in ranges(columns)]
+    lines += ["};", "// clang-format on", "", "} // namespace goblins::widths"]
+    return "\n".join(lines) + "\n"
+
+
+def check():
+    stale = []
+    for kind, source, table in TABLES:
+        if not os.path.exists(os.path.join(ROOT, source)):
+            sys.exit(f"{source} is missing, which {table} is written from (npm ci installs the addon)")
+        with open(os.path.join(ROOT, table), encoding="utf-8") as committed:
+            if committed.read() != text(kind, os.path.join(ROOT, source)):
+                stale.append(f"{table} is stale: python3 tools/width_table.py {kind} {source} > {table}")
+    if stale:
+        sys.exit("\n".join(stale))
+
+
+def main(arguments):
+    if arguments == ["--check"]:
+        check()
+        return
+    sys.stdout.write(text(arguments[0], arguments[1]))
 
 
 if __name__ == "__main__":
-    main(sys.argv[1], sys.argv[2])
+    main(sys.argv[1:])

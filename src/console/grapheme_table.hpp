@@ -3,15 +3,9 @@
 // written by tools/grapheme_table.py: sorted ranges; a code point in none is Break::other.
 #pragma once
 
-#include "console/text.hpp"
+#include "console/grapheme_range.hpp"
 
 namespace goblins::graphemes {
-
-struct Range {
-    char32_t first;
-    char32_t last;
-    Break kind;
-};
 
 inline constexpr Range breaks[] = {
     {0x00000, 0x00009, Break::control},

@@ -4,6 +4,7 @@
 // and its conversion to and from UTF-16, the Windows console's text.
 #pragma once
 
+#include "console/grapheme_range.hpp"
 #include "seams/seams.hpp"
 
 #include <cstdint>
@@ -41,25 +42,7 @@ constexpr bool isC1Control(char32_t value) {
 // C.UTF-8; the web page: xterm.js's Unicode 11 widths (CMake picks the table).
 std::int32_t codePointColumns(char32_t value);
 
-// A code point's part in extended grapheme clusters (Unicode's Grapheme_Cluster_Break,
-// with Extended_Pictographic), from tools/grapheme_table.py.
-enum class Break : std::uint8_t {
-    other,
-    carriageReturn,
-    lineFeed,
-    control,
-    extend,
-    zeroWidthJoiner,
-    regionalIndicator,
-    prepend,
-    spacingMark,
-    leadingJamo,
-    vowelJamo,
-    trailingJamo,
-    syllableLV,
-    syllableLVT,
-    pictographic,
-};
+// A code point's kind, as the grapheme table has it.
 Break breakOf(char32_t value);
 
 // Where extended grapheme clusters begin, fed one code point at a time, by the
