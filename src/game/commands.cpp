@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 
 namespace goblins {
 
@@ -59,11 +60,31 @@ Flow inventoryCommand(const Seams& seams, GameState& state) {
     return Flow::carryOn;
 }
 
+// A full inventory is refused before anything is asked; a declined item brings the menu back.
+Flow makeItem(Console& out, Character& player) {
+    if (player.inventoryFull()) {
+        reportInventoryFull(out);
+        return Flow::carryOn;
+    }
+    const std::optional<OfferedItem> offered = createItem(out);
+    if (!offered) {
+        return Flow::carryOn;
+    }
+    switch (offered->keep) {
+    case Answer::yes:
+        player.addItem(offered->item);
+        reportItemAdded(out);
+        return Flow::carryOn;
+    case Answer::no: showMenu(out, player); return Flow::carryOn;
+    case Answer::inputEnded: return Flow::endGame;
+    }
+    return Flow::endGame;
+}
+
 Flow createItemCommand(const Seams& seams, GameState& state) {
     Console& out = seams.console;
     switch (offerItemCreation(out)) {
-    case Answer::yes:
-        return createItem(out, *state.player) == DialogueEnd::finished ? Flow::carryOn : Flow::endGame;
+    case Answer::yes: return makeItem(out, *state.player);
     case Answer::no: return Flow::carryOn;
     case Answer::inputEnded: return Flow::endGame;
     }

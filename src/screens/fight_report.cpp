@@ -2,6 +2,7 @@
 // The fight's messages: blows, the kill, experience and levels, and the death report.
 #include "screens/fight_report.hpp"
 
+#include "console/text.hpp"
 #include "model/blow.hpp"
 #include "model/character.hpp"
 #include "seams/seams.hpp"
@@ -25,7 +26,8 @@ void reportPlayerBlow(Console& out, const Blow& blow, const Character& enemy) {
         out.write("You *miss*\n");
         return;
     }
-    out.write("You inflict " + std::to_string(blow.damage) + "pts damage on " + enemy.getName() + ".\n");
+    out.write("You inflict " + std::to_string(blow.damage) + "pts damage on " +
+              shownText(enemy.getName(), out.charset()) + ".\n");
 }
 
 void reportEnemyBlow(Console& out, const Blow& blow, const Character& enemy) {
@@ -34,7 +36,8 @@ void reportEnemyBlow(Console& out, const Blow& blow, const Character& enemy) {
         out.write("He *misses*\n");
         return;
     }
-    out.write(enemy.getName() + " inflicts " + std::to_string(blow.damage) + "pts damage on you.\n");
+    out.write(shownText(enemy.getName(), out.charset()) + " inflicts " + std::to_string(blow.damage) +
+              "pts damage on you.\n");
 }
 
 void reportKill(Console& out, const ExpAward& award) {

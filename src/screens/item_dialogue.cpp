@@ -2,12 +2,10 @@
 // The dialogue through which items come into the game.
 #include "screens/item_dialogue.hpp"
 
-#include "model/character.hpp"
 #include "screens/inventory_listing.hpp"
-#include "screens/menu.hpp"
-#include "screens/yes_no.hpp"
 #include "seams/seams.hpp"
 
+#include <cstdint>
 #include <string>
 
 namespace goblins {
@@ -16,13 +14,19 @@ namespace {
 
 constexpr const char* numericError = "\n**Error, numeric values only**\n";
 
+// Writes the prompt and reads the number; a failed read is reported.
+bool askNumber(Console& console, const char* prompt, std::int32_t& number) {
+    console.write(prompt);
+    if (console.readNumber(number)) {
+        return true;
+    }
+    console.write(numericError);
+    return false;
+}
+
 } // namespace
 
-DialogueEnd createItem(Console& console, Character& player) {
-    if (player.inventoryFull()) {
-        console.write("Item array full\n");
-        return DialogueEnd::finished;
-    }
+std::optional<OfferedItem> createItem(Console& console) {
     std::string name;
     std::string type;
     std::int32_t level = 0;
@@ -31,33 +35,27 @@ DialogueEnd createItem(Console& console, Character& player) {
     console.readLine(name);
     console.write("Type: ");
     console.readLine(type);
-    console.write("Level: ");
-    if (!console.readNumber(level)) {
-        console.write(numericError);
-        return DialogueEnd::finished;
-    }
-    console.write("Value: ");
-    if (!console.readNumber(value)) {
-        console.write(numericError);
-        return DialogueEnd::finished;
+    if (!askNumber(console, "Level: ", level) || !askNumber(console, "Value: ", value)) {
+        return std::nullopt;
     }
     // Drop the line end after the value so the next line read starts afresh.
     console.skipChar();
 
-    const Item item(name, type, level, value);
+    OfferedItem offered{Item(name, type, level, value), Answer::no};
     console.write("\n\n");
-    printItem(console, item);
+    printItem(console, offered.item);
     console.write("\n\nKeep this item?: ");
     console.write("\n\n");
-    switch (askYesNo(console)) {
-    case Answer::yes:
-        player.addItem(item);
-        console.write("\nItem added!\n\n");
-        return DialogueEnd::finished;
-    case Answer::no: showMenu(console, player); return DialogueEnd::finished;
-    case Answer::inputEnded: return DialogueEnd::inputEnded;
-    }
-    return DialogueEnd::inputEnded;
+    offered.keep = askYesNo(console);
+    return offered;
+}
+
+void reportInventoryFull(Console& out) {
+    out.write("Item array full\n");
+}
+
+void reportItemAdded(Console& out) {
+    out.write("\nItem added!\n\n");
 }
 
 } // namespace goblins

@@ -2,15 +2,26 @@
 // The dialogue through which items come into the game.
 #pragma once
 
+#include "model/item.hpp"
+#include "screens/yes_no.hpp"
+
+#include <optional>
+
 namespace goblins {
 
-class Character;
 class Console;
 
-// Whether the dialogue ran its course (kept, declined or refused) or the input ended first.
-enum class DialogueEnd { finished, inputEnded };
+// The item the player typed in, and the answer to keeping it.
+struct OfferedItem {
+    Item item;
+    Answer keep;
+};
 
-// Asks for an item's name, type, level and value and offers to keep it.
-DialogueEnd createItem(Console& console, Character& player);
+// Asks for an item's name, type, level and value, shows it and asks whether to keep it;
+// nothing when a level or a value is not a number (which it reports).
+std::optional<OfferedItem> createItem(Console& console);
+
+void reportInventoryFull(Console& out);
+void reportItemAdded(Console& out);
 
 } // namespace goblins

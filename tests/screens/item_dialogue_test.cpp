@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The item creation dialogue, played through whole sessions.
+#include "game/commands.hpp"
 #include "model/character.hpp"
 #include "screens/item_dialogue.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace goblins::testing {
@@ -98,16 +100,42 @@ TEST(ItemDialogue, FullInventoryRefusedBeforeAnyPrompt) {
 }
 
 TEST(ItemDialogue, SpacesEmptyFieldsAndNegativeNumbersAreStoredAsTyped) {
-    Character hero("Hero", 100, 1, 0, 18, 15, 18);
-    hero.takeDamage(150); // a dead player's dialogue is the same
-    ScriptedConsole console("y", "  a  b \n\n-3\n-50\n");
-    EXPECT_EQ(createItem(console, hero), DialogueEnd::finished);
-    EXPECT_EQ(console.output(), itemPrompts + itemOffered("  a  b  ()") + itemAdded);
-    const Item& item = hero.itemAt(0);
+    GameState state{"Hero", makeStartupPlayer("Hero"), makeFirstEnemy()};
+    state.player->takeDamage(150); // a dead player's dialogue is the same
+    ScriptedConsole console("yy", "  a  b \n\n-3\n-50\n");
+    ScriptedDice dice({});
+    NoPause pause;
+    EXPECT_EQ(runCommand(Seams{console, dice, pause}, 'c', state), Flow::carryOn);
+    EXPECT_EQ(console.output(), addItemQuestion + itemPrompts + itemOffered("  a  b  ()") + itemAdded);
+    const Item& item = state.player->itemAt(0);
     EXPECT_EQ(item.name, "  a  b ");
     EXPECT_EQ(item.type, "");
     EXPECT_EQ(item.level, -3);
     EXPECT_EQ(item.value, -50);
+}
+
+// The dialogue asks and says; what becomes of the item is the command's to decide.
+TEST(ItemDialogue, ReturnsTheItemAndTheAnswerToKeepingIt) {
+    struct Case {
+        const char* keys;
+        Answer keep;
+    };
+    const Case cases[] = {{"y", Answer::yes}, {"xn", Answer::no}, {"", Answer::inputEnded}};
+    for (const Case& c : cases) {
+        ScriptedConsole console(c.keys, "Sword\nBlade\n3\n50\n");
+        const std::optional<OfferedItem> offered = createItem(console);
+        ASSERT_TRUE(offered.has_value()) << c.keys;
+        EXPECT_EQ(offered->keep, c.keep) << c.keys;
+        EXPECT_EQ(offered->item.name, "Sword");
+        EXPECT_EQ(offered->item.type, "Blade");
+        EXPECT_EQ(offered->item.level, 3);
+        EXPECT_EQ(offered->item.value, 50);
+        EXPECT_EQ(console.output(), itemPrompts + itemOffered("Sword (Blade)")) << c.keys;
+    }
+    ScriptedConsole notANumber("y", "Sword\nBlade\nthree\n");
+    EXPECT_FALSE(createItem(notANumber).has_value());
+    EXPECT_EQ(notANumber.output(), promptsBeforeLevel + numericError);
+    EXPECT_EQ(notANumber.keysLeft(), 1U);
 }
 
 TEST(ItemDialogue, RespawnEmptiesTheInventory) {
