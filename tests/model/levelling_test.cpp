@@ -64,6 +64,32 @@ TEST(GainExp, TwoLevelsInOneAward) {
     EXPECT_EQ(hero.getMaxHp(), 147);
 }
 
+// 500 experience makes a level, 499 does not; what is left is always below 500.
+TEST(GainExp, ALevelAtExactlyTheThreshold) {
+    struct Case {
+        std::int32_t expBefore;
+        std::int32_t amount; // 95% of it gained at level 1
+        std::size_t levels;
+        std::int32_t expAfter;
+    };
+    const Case cases[] = {
+        {405, 100, 1, 0},   // 500
+        {404, 100, 0, 499}, // 499
+        {406, 100, 1, 1},   // 501
+        {430, 600, 2, 0},   // 1000
+        {429, 600, 1, 499}, // 999
+    };
+    for (const Case& c : cases) {
+        Character hero = atLevel(1, c.expBefore);
+        ScriptedDice dice(std::vector<std::int32_t>(4 * c.levels, 0));
+        const ExpAward award = hero.gainExp(c.amount, dice);
+        EXPECT_EQ(award.levelUps.size(), c.levels) << c.expBefore << " + " << award.gained;
+        EXPECT_EQ(hero.getLevel(), 1 + static_cast<std::int32_t>(c.levels))
+            << c.expBefore << " + " << award.gained;
+        EXPECT_EQ(hero.getExp(), c.expAfter) << c.expBefore << " + " << award.gained;
+    }
+}
+
 TEST(LevelUp, AllThreeStatsRiseAndHealthUsesNewConstitution) {
     Character hero = atLevel(4, 0);
     hero.takeDamage(99);
