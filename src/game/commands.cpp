@@ -95,9 +95,9 @@ Flow quitCommand(const Seams& seams, GameState& /*state*/) {
     return confirmQuit(seams.console) == Answer::no ? Flow::carryOn : Flow::endGame;
 }
 
-// The old character, inventory and all, gives way to a fresh one.
+// The old character, inventory and all, gives way to a fresh one of the same name.
 Flow respawnCommand(const Seams& seams, GameState& state) {
-    state.player = makeRespawnedPlayer(state.playerName);
+    state.player = makeRespawnedPlayer(state.player->getName());
     reportRespawn(seams.console);
     return Flow::carryOn;
 }

@@ -8,13 +8,16 @@
 #include "screens/menu.hpp"
 #include "screens/prompts.hpp"
 
+#include <string>
+
 namespace goblins {
 
 GameState startGame(const Seams& seams) {
     Console& out = seams.console;
     GameState state;
-    askName(out, state.playerName);
-    state.player = makeStartupPlayer(state.playerName);
+    std::string name;
+    askName(out, name);
+    state.player = makeStartupPlayer(name);
     state.enemy = makeFirstEnemy();
     showBanner(out);
     showMenu(out, *state.player);

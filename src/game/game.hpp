@@ -6,13 +6,12 @@
 #include "seams/seams.hpp"
 
 #include <memory>
-#include <string>
 
 namespace goblins {
 
-// Everything the commands act on, from start-up to exit.
+// Everything the commands act on, from start-up to exit. The name typed at start-up is
+// the player's own, kept through every respawn.
 struct GameState {
-    std::string playerName;
     std::unique_ptr<Character> player;
     std::unique_ptr<Character> enemy;
 };

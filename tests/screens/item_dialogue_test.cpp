@@ -100,7 +100,7 @@ TEST(ItemDialogue, FullInventoryRefusedBeforeAnyPrompt) {
 }
 
 TEST(ItemDialogue, SpacesEmptyFieldsAndNegativeNumbersAreStoredAsTyped) {
-    GameState state{"Hero", makeStartupPlayer("Hero"), makeFirstEnemy()};
+    GameState state{makeStartupPlayer("Hero"), makeFirstEnemy()};
     state.player->takeDamage(150); // a dead player's dialogue is the same
     ScriptedConsole console("yy", "  a  b \n\n-3\n-50\n");
     ScriptedDice dice({});
