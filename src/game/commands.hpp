@@ -2,7 +2,7 @@
 // The commands bound to keys.
 #pragma once
 
-#include "game/game.hpp"
+#include "game/game_state.hpp"
 #include "seams/seams.hpp"
 
 #include <vector>

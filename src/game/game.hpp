@@ -2,19 +2,10 @@
 // The game from the name prompt to the goodbye: start-up and the command loop.
 #pragma once
 
-#include "model/character.hpp"
+#include "game/game_state.hpp"
 #include "seams/seams.hpp"
 
-#include <memory>
-
 namespace goblins {
-
-// Everything the commands act on, from start-up to exit. The name typed at start-up is
-// the player's own, kept through every respawn.
-struct GameState {
-    std::unique_ptr<Character> player;
-    std::unique_ptr<Character> enemy;
-};
 
 // Asks the name, makes the characters, greets the player and shows the menu.
 GameState startGame(const Seams& seams);
