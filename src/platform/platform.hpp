@@ -24,7 +24,9 @@ struct Platform {
 // console takes over the terminal until it is destroyed.
 Platform openPlatform();
 
-// Each platform's own parts, one file per platform.
+// Each platform's own parts, defined in its folder (posix/, windows/, web/), whose files
+// CMake alone picks. The command line's three below are arguments_utf8.cpp's where the
+// C runtime hands the arguments over in UTF-8 (POSIX, the web).
 std::unique_ptr<Console> openConsole();
 std::unique_ptr<Pause> openPause();
 
