@@ -2,6 +2,7 @@
 // Hostile input at every place that reads: the game neither crashes nor hangs,
 // keeps typed bytes as typed, and ends with status 0 when input runs out.
 #include "game/commands.hpp"
+#include "support/key_notation.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
@@ -87,7 +88,8 @@ TEST(BadInput, TypedBytesAreKeptAndShownAsTheGameShowsThem) {
 TEST(BadInput, HostileBytesThroughAPipe) {
     // Keys and lines share one stream here, so an escape sequence is one key.
     const PipedResult played =
-        playPiped("Zo\xc3\xab\0\xff\n"s + "\x1b[A\x1b[2~\x1bOP\x03\x7f\x80\xff" + "cy\xff\n\n-\nc\x1b" + "y");
+        playPiped("Zo\xc3\xab\0\xff\n"s + keys("<Esc>[A<Esc>[2~<Esc>OP<C-c><BS><x80><xff>") +
+                  "cy\xff\n\n-\n" + keys("c<Esc>y"));
     EXPECT_EQ(played.status, 0);
     EXPECT_EQ(played.output, "What's your name: "s + std::string(startupScreen).substr(18) + addItemQuestion +
                                  namePrompt + typePrompt + levelPrompt + numericError + addItemQuestion);

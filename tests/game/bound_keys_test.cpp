@@ -4,6 +4,7 @@
 #include "game/commands.hpp"
 #include "model/character.hpp"
 #include "screens/menu.hpp"
+#include "support/key_notation.hpp"
 #include "support/manual_page.hpp"
 #include "support/scripted.hpp"
 
@@ -128,11 +129,11 @@ TEST(BoundKeys, EachLetterIsBoundInBothCasesToOneCommand) {
 
 TEST(BoundKeys, TheMenusNameEveryBoundKeyButTwoAndNoOther) {
     // Enter only writes an empty line, and '/' is the twin of '?': the menus leave both out.
-    EXPECT_EQ(withKeys(menuKeys(), "\r/"), boundKeysInUpperCase());
+    EXPECT_EQ(withKeys(menuKeys(), keys("<CR>/")), boundKeysInUpperCase());
 }
 
 TEST(BoundKeys, TheHelpNamesEveryBoundKeyButEnterAndNoOther) {
-    EXPECT_EQ(withKeys(helpKeys(), "\r"), boundKeysInUpperCase());
+    EXPECT_EQ(withKeys(helpKeys(), keys("<CR>")), boundKeysInUpperCase());
 }
 
 TEST(BoundKeys, TheManualPageNamesEveryBoundKeyAndNoOther) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Whole sessions of the game's spine: start-up, menu, Enter, quit and respawn.
+#include "support/key_notation.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,13 @@ TEST(GameSession, StartsWithNameBannerAndMenuThenEndsWithInput) {
 
 TEST(GameSession, MenuKeysEnterAndUnboundKeys) {
     // Z is named by the dead message but is no command; neither are Ctrl+C, Esc, Tab, 0xFF.
-    Session session("?/\rzZ7\x03\x1b\t\xff b", "Hero\n");
+    Session session(keys("?/<CR>zZ7<C-c><Esc><Tab><xff> b"), "Hero\n");
     EXPECT_EQ(session.play(), 0);
     EXPECT_EQ(session.console.output(), std::string(startupScreen) + aliveMenu + aliveMenu + "\n");
 }
 
 TEST(GameSession, QuitWaitsSilentlyForYesOrNo) {
-    Session session("qx7\rNqyS", "Hero\n");
+    Session session(keys("qx7<CR>NqyS"), "Hero\n");
     EXPECT_EQ(session.play(), 0);
     EXPECT_EQ(session.console.output(), std::string(startupScreen) + "Are you sure you wish to quit?\n"
                                                                      "\nOk, stay then\n"

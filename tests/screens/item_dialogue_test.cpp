@@ -3,6 +3,7 @@
 #include "game/commands.hpp"
 #include "model/character.hpp"
 #include "screens/item_dialogue.hpp"
+#include "support/key_notation.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ TEST(ItemDialogue, DeclinedItemShowsMenuAndIsNotKept) {
 }
 
 TEST(ItemDialogue, CancelledBeforeAnyPrompt) {
-    Session session("cx\rn", "Hero\nSword\n");
+    Session session(keys("cx<CR>n"), "Hero\nSword\n");
     session.play();
     EXPECT_EQ(session.afterStartup(), addItemQuestion + itemCreationCancelled);
     EXPECT_EQ(session.console.typedLeft(), "Sword\n");

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Yes/no answers read as single keys.
 #include "screens/yes_no.hpp"
+#include "support/key_notation.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
@@ -9,7 +10,7 @@ namespace goblins::testing {
 namespace {
 
 TEST(AskYesNo, IgnoresOtherKeysWithoutWriting) {
-    ScriptedConsole console("x7\rYn", "");
+    ScriptedConsole console(keys("x7<CR>Yn"), "");
     EXPECT_EQ(askYesNo(console), Answer::yes);
     EXPECT_EQ(console.keysLeft(), 1U);
     EXPECT_EQ(askYesNo(console), Answer::no);
