@@ -6,6 +6,7 @@
 #include "platform/posix/terminal.hpp"
 #include "platform/posix/terminal_state.hpp"
 #include "support/key_dialects.hpp"
+#include "support/key_notation.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/screens.hpp"
 
@@ -66,10 +67,21 @@ TEST_F(StartedGame, KeysAreNotEchoedAndControlAndEscapeKeysDoNothing) {
 
 TEST_F(StartedGame, LongAndMalformedEscapeSequencesAreIgnoredKeys) {
     // Shift+Meta+Up and Shift+Meta+F3 in xterm's encoding (the R is no respawn),
-    // SCO's F1 (the game never asks for mouse reports), an SGR mouse report, and
+    // SCO's F1 (no report after it in its burst), an SGR mouse report, and
     // garbage too long to be a key.
     game.type("\x1b[1;10A\x1b[1;10R\x1b[M\x1b[<0;12;5M\x1b[" + std::string(40, '1') + "A");
     game.type("s");
+    ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
+    EXPECT_EQ(sinceStartup(), heroSheets);
+}
+
+// Modes an earlier program left on: a click where old-style mouse reporting sends
+// the report "ESC [ M Cb Cx Cy", here at column 33 (an "A" for its column), and
+// kitty's keyboard protocol, which sends "s" as "ESC [ 115 u": the click is no fight,
+// the key is the status.
+TEST_F(StartedGame, AClickIsNoCommandAndAKittyKeyIsItsKey) {
+    game.type(keys("<Esc>[M A\"<Esc>[M#A\""));
+    game.type(keys("<Esc>[115;129u"));
     ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
     EXPECT_EQ(sinceStartup(), heroSheets);
 }
@@ -217,6 +229,18 @@ TEST(GameAtTheTerminal, KeysTypedBeforeItStartsAreReadInOrder) {
     // The terminal echoes what is typed before the game takes it over.
     ASSERT_TRUE(game.waitFor(heroSheets));
     EXPECT_EQ(game.screen(), "Hero\ns" + startupScreenForHero + heroSheets);
+}
+
+// At the name prompt a click puts nothing into the name, and kitty's Enter
+// ("ESC [ 13 ; 129 u" with Num Lock on) and letters end and type it.
+TEST(GameAtTheTerminal, AClickAddsNothingToTheNameAndKittysEnterEndsIt) {
+    PseudoTerminal game(GOBLINS_EXECUTABLE);
+    ASSERT_TRUE(game.waitFor("What's your name: "));
+    game.type(keys("He<Esc>[M A\"<Esc>[114u<Esc>[111;129u<Esc>[13;129u"));
+    ASSERT_TRUE(game.waitFor(startupScreenForHero));
+    game.type("s");
+    ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
+    EXPECT_EQ(game.screen(), startupScreenForHero + heroSheets);
 }
 
 TEST(GameAtTheTerminal, PlaysWithOddSettingsAndGivesThemBack) {
