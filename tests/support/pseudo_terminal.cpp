@@ -7,8 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,6 +90,37 @@ bool openPseudoTerminal(int& master, int& slave) {
     tcsetattr(slave, TCSANOW, &settings);
 #endif
     return true;
+}
+
+namespace {
+
+const char* const localeVariableNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+
+} // namespace
+
+void setLocaleVariables(const LocaleVariables& variables) {
+    const char* const values[] = {variables.lcAll, variables.lcCtype, variables.lang};
+    for (std::size_t i = 0; i < std::size(values); ++i) {
+        if (values[i] == nullptr) {
+            unsetenv(localeVariableNames[i]);
+        } else {
+            setenv(localeVariableNames[i], values[i], 1);
+        }
+    }
+}
+
+ScopedLocaleVariables::ScopedLocaleVariables(const LocaleVariables& variables) {
+    for (std::size_t i = 0; i < std::size(localeVariableNames); ++i) {
+        const char* value = std::getenv(localeVariableNames[i]);
+        saved_[i] = {value == nullptr ? "" : value, value != nullptr};
+    }
+    setLocaleVariables(variables);
+}
+
+ScopedLocaleVariables::~ScopedLocaleVariables() {
+    setLocaleVariables({saved_[0].second ? saved_[0].first.c_str() : nullptr,
+                        saved_[1].second ? saved_[1].first.c_str() : nullptr,
+                        saved_[2].second ? saved_[2].first.c_str() : nullptr});
 }
 
 void execProgram(const std::string& program, const std::string& throughShell) {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <sys/types.h>
 #include <termios.h>
@@ -117,6 +118,29 @@ private:
 };
 
 bool sameSettings(const termios& a, const termios& b);
+
+// The locale's variables, each null for unset.
+struct LocaleVariables {
+    const char* lcAll = nullptr;
+    const char* lcCtype = nullptr;
+    const char* lang = nullptr;
+};
+// Sets LC_ALL, LC_CTYPE and LANG, unsetting those given as null (in a child, before
+// the program starts).
+void setLocaleVariables(const LocaleVariables& variables);
+
+// The locale's variables set for as long as it lives, in this process, then given back.
+class ScopedLocaleVariables {
+public:
+    explicit ScopedLocaleVariables(const LocaleVariables& variables);
+    ~ScopedLocaleVariables();
+    ScopedLocaleVariables(const ScopedLocaleVariables&) = delete;
+    ScopedLocaleVariables& operator=(const ScopedLocaleVariables&) = delete;
+
+private:
+    // Each variable's value before, and whether it was set.
+    std::pair<std::string, bool> saved_[3];
+};
 
 // Settings a game may be started with: what bash's line editor leaves for a job
 // brought back with `fg`, and reads that give up after half a second.

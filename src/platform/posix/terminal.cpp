@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -112,6 +113,19 @@ bool isDumbTerminal() {
     return name != nullptr && std::string_view(name) == "dumb";
 }
 
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The player's locale, as the environment names it.
+bool localeIsUtf8() {
+    // NOLINTBEGIN(concurrency-mt-unsafe): read before any thread
+    return localeNamesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    // NOLINTEND(concurrency-mt-unsafe)
+}
+
 // The editing keys, and what the player's settings say the line prompts honour.
 EditingKeys editingKeysOf(const termios& settings) {
     EditingKeys keys;
@@ -127,8 +141,10 @@ EditingKeys editingKeysOf(const termios& settings) {
     keys.reprint = settings.c_cc[VREPRINT];
 #endif
 #ifdef IUTF8
-    // A terminal told its input is not UTF-8 (stty -iutf8) has one character per byte.
-    keys.utf8 = (settings.c_iflag & IUTF8) != 0;
+    // A terminal is UTF-8 if its settings say so (IUTF8) or the player's locale does:
+    // some leave IUTF8 off (docker attach, older ssh clients). Where neither does, it
+    // has one character per byte.
+    keys.utf8 = (settings.c_iflag & IUTF8) != 0 || localeIsUtf8();
 #endif
     // stty -isig: Ctrl+C, Ctrl+\ and Ctrl+Z are text.
     if ((settings.c_lflag & ISIG) == 0) {
@@ -327,6 +343,21 @@ public:
 };
 
 } // namespace
+
+bool localeNamesUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+    for (const char* value : {lcAll, lcCtype, lang}) {
+        if (value == nullptr || *value == '\0') {
+            continue;
+        }
+        std::string_view name(value);
+        name = name.substr(0, name.find('@'));
+        // A name that is a codeset alone (macOS's LC_CTYPE=UTF-8) is that codeset.
+        const auto dot = name.find('.');
+        const std::string_view codeset = dot == std::string_view::npos ? name : name.substr(dot + 1);
+        return equalsIgnoringCase(codeset, "UTF-8") || equalsIgnoringCase(codeset, "utf8");
+    }
+    return false;
+}
 
 std::int32_t windowColumns(int fd) {
     winsize size{};

@@ -157,9 +157,11 @@ TEST(LineEditing, EveryDialectsKeysAddNothingToALine) {
 }
 
 #ifdef IUTF8
-// A terminal told its input is not UTF-8 (stty -iutf8, a Latin-1 terminal) types one
-// character per byte, so Backspace takes one byte back.
+// A terminal told its input is not UTF-8 (stty -iutf8, a Latin-1 terminal) in a
+// locale that does not say UTF-8 either types one character per byte, so Backspace
+// takes one byte back.
 TEST(LineEditing, WithoutUtf8EachByteIsACharacter) {
+    const ScopedLocaleVariables plainLocale({nullptr, nullptr, "C"});
     TerminalPair terminal([](termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(IUTF8); });
     terminal.type("Zo\xc3\xab\x7f\r");
     std::string line;

@@ -465,6 +465,43 @@ TEST(GameAtTheTerminal, KeysFromAPipeAreNotEchoed) {
     EXPECT_EQ(game.screen(), startupScreen + heroSheets + "Are you sure you wish to quit?\n\nGoodbye\n");
 }
 
+// The first of LC_ALL, LC_CTYPE and LANG set and not empty decides, by its codeset.
+TEST(TerminalLocale, TheFirstVariableSetNamesTheCharacterSet) {
+    struct Case {
+        LocaleVariables locale;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {{nullptr, nullptr, "C.UTF-8"}, true},
+        {{nullptr, nullptr, "en_US.utf8"}, true},
+        {{nullptr, nullptr, "en_US.Utf-8"}, true},
+        {{nullptr, nullptr, "sr_RS.UTF-8@latin"}, true},
+        {{nullptr, nullptr, "UTF-8"}, true}, // macOS's LC_CTYPE, a codeset alone
+        {{nullptr, nullptr, "C"}, false},
+        {{nullptr, nullptr, "POSIX"}, false},
+        {{nullptr, nullptr, "en_US"}, false},
+        {{nullptr, nullptr, "en_US.ISO-8859-1"}, false},
+        {{nullptr, nullptr, "en_US.UTF-16"}, false},
+        {{nullptr, nullptr, "en_US.UTF-88"}, false},
+        {{nullptr, nullptr, "de_DE@euro"}, false},
+        {{nullptr, nullptr, "en_US.@UTF-8"}, false},
+        {{}, false},
+        {{"C", "C.UTF-8", "C.UTF-8"}, false},
+        {{"C.UTF-8", "C", "C"}, true},
+        {{nullptr, "C.UTF-8", "C"}, true},
+        {{nullptr, "C", "C.UTF-8"}, false},
+        {{"", "", "C.UTF-8"}, true},
+        {{"", "C", "C.UTF-8"}, false},
+    };
+    for (const Case& c : cases) {
+        const auto shown = [](const char* value) {
+            return value == nullptr ? std::string("unset") : "\"" + std::string(value) + "\"";
+        };
+        EXPECT_EQ(localeNamesUtf8(c.locale.lcAll, c.locale.lcCtype, c.locale.lang), c.utf8)
+            << shown(c.locale.lcAll) << " " << shown(c.locale.lcCtype) << " " << shown(c.locale.lang);
+    }
+}
+
 TEST(TerminalWindow, ColumnsAreTheWindowsWidth) {
     int master = -1;
     int slave = -1;
