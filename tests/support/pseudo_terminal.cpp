@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,35 +91,33 @@ bool openPseudoTerminal(int& master, int& slave) {
     return true;
 }
 
-namespace {
-
-const char* const localeVariableNames[] = {"LC_ALL", "LC_CTYPE", "LANG"};
-
-} // namespace
-
-void setLocaleVariables(const LocaleVariables& variables) {
-    const char* const values[] = {variables.lcAll, variables.lcCtype, variables.lang};
-    for (std::size_t i = 0; i < std::size(values); ++i) {
-        if (values[i] == nullptr) {
-            unsetenv(localeVariableNames[i]);
+void setVariables(const std::vector<EnvironmentVariable>& variables) {
+    for (const EnvironmentVariable& variable : variables) {
+        if (variable.value == nullptr) {
+            unsetenv(variable.name);
         } else {
-            setenv(localeVariableNames[i], values[i], 1);
+            setenv(variable.name, variable.value, 1);
         }
     }
 }
 
-ScopedLocaleVariables::ScopedLocaleVariables(const LocaleVariables& variables) {
-    for (std::size_t i = 0; i < std::size(localeVariableNames); ++i) {
-        const char* value = std::getenv(localeVariableNames[i]);
-        saved_[i] = {value == nullptr ? "" : value, value != nullptr};
-    }
-    setLocaleVariables(variables);
+std::vector<EnvironmentVariable> variablesOf(const LocaleVariables& locale) {
+    return {{"LC_ALL", locale.lcAll}, {"LC_CTYPE", locale.lcCtype}, {"LANG", locale.lang}};
 }
 
-ScopedLocaleVariables::~ScopedLocaleVariables() {
-    setLocaleVariables({saved_[0].second ? saved_[0].first.c_str() : nullptr,
-                        saved_[1].second ? saved_[1].first.c_str() : nullptr,
-                        saved_[2].second ? saved_[2].first.c_str() : nullptr});
+ScopedVariables::ScopedVariables(const std::vector<EnvironmentVariable>& variables) {
+    for (const EnvironmentVariable& variable : variables) {
+        const char* value = std::getenv(variable.name);
+        saved_.push_back(
+            {variable.name, value == nullptr ? std::nullopt : std::optional<std::string>(value)});
+    }
+    setVariables(variables);
+}
+
+ScopedVariables::~ScopedVariables() {
+    for (const Saved& variable : saved_) {
+        setVariables({{variable.name.c_str(), variable.value ? variable.value->c_str() : nullptr}});
+    }
 }
 
 void execProgram(const std::string& program, const std::string& throughShell) {

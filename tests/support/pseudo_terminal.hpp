@@ -4,9 +4,10 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <vector>
 
 #include <sys/types.h>
 #include <termios.h>
@@ -119,27 +120,36 @@ private:
 
 bool sameSettings(const termios& a, const termios& b);
 
+// An environment variable's value; null for unset.
+struct EnvironmentVariable {
+    const char* name;
+    const char* value;
+};
+// Sets each variable, unsetting those given as null (in a child, before the program starts).
+void setVariables(const std::vector<EnvironmentVariable>& variables);
+
 // The locale's variables, each null for unset.
 struct LocaleVariables {
     const char* lcAll = nullptr;
     const char* lcCtype = nullptr;
     const char* lang = nullptr;
 };
-// Sets LC_ALL, LC_CTYPE and LANG, unsetting those given as null (in a child, before
-// the program starts).
-void setLocaleVariables(const LocaleVariables& variables);
+std::vector<EnvironmentVariable> variablesOf(const LocaleVariables& locale);
 
-// The locale's variables set for as long as it lives, in this process, then given back.
-class ScopedLocaleVariables {
+// Variables set for as long as it lives, in this process, then given back.
+class ScopedVariables {
 public:
-    explicit ScopedLocaleVariables(const LocaleVariables& variables);
-    ~ScopedLocaleVariables();
-    ScopedLocaleVariables(const ScopedLocaleVariables&) = delete;
-    ScopedLocaleVariables& operator=(const ScopedLocaleVariables&) = delete;
+    explicit ScopedVariables(const std::vector<EnvironmentVariable>& variables);
+    ~ScopedVariables();
+    ScopedVariables(const ScopedVariables&) = delete;
+    ScopedVariables& operator=(const ScopedVariables&) = delete;
 
 private:
-    // Each variable's value before, and whether it was set.
-    std::pair<std::string, bool> saved_[3];
+    struct Saved {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved_;
 };
 
 // Settings a game may be started with: what bash's line editor leaves for a job

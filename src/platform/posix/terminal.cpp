@@ -107,10 +107,21 @@ void writeAll(int fd, std::string_view text) {
 
 // ---- The console -----------------------------------------------------------------
 
-// A terminal that moves no cursor (TERM=dumb), as the player's environment names it.
-bool isDumbTerminal() {
+// The terminal's kind as the player's environment names it (TERM), empty if unset.
+std::string_view terminalName() {
     const char* name = std::getenv("TERM"); // NOLINT(concurrency-mt-unsafe): read before any thread
-    return name != nullptr && std::string_view(name) == "dumb";
+    return name == nullptr ? std::string_view() : std::string_view(name);
+}
+
+// A terminal that moves no cursor (TERM=dumb).
+bool isDumbTerminal() {
+    return terminalName() == "dumb";
+}
+
+// A terminal that may be asked questions: one on both ends, of a kind that is named and
+// moves its cursor. Piped and scripted sessions are never asked.
+bool mayBeQueried(int inFd, int outFd) {
+    return isatty(inFd) != 0 && isatty(outFd) != 0 && !terminalName().empty() && !isDumbTerminal();
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -195,6 +206,15 @@ bool outputMayBeOnScreen(int outFd) {
            S_ISSOCK(status.st_mode);
 }
 
+// The window's size, 0 by 0 when unknown.
+winsize windowSize(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
+        return winsize{};
+    }
+    return size;
+}
+
 constexpr std::size_t readChunk = 4096;
 // How often a game continued in the background looks whether it is in front again.
 constexpr int frontCheckMs = 100;
@@ -203,7 +223,8 @@ constexpr int frontCheckMs = 100;
 class PosixTerminal final : public ByteTerminal {
 public:
     PosixTerminal(int inFd, int outFd)
-        : in_(inFd), out_(outFd), outputOnEchoScreen_(outputMayBeOnScreen(outFd)) {
+        : in_(inFd), out_(outFd), outputOnEchoScreen_(outputMayBeOnScreen(outFd)),
+          mayBeQueried_(mayBeQueried(inFd, outFd)) {
         std::tie(echo_, ownsEcho_) = echoDescriptor(inFd, outFd);
     }
     ~PosixTerminal() override {
@@ -292,23 +313,40 @@ public:
         if (!cursorMoves_) {
             return 0; // an endless line: no control sequence reaches a terminal that has none
         }
-        if (takeWindowResized() || !columnsKnown_) {
-            columns_ = windowColumns(in_);
-            columnsKnown_ = true;
-        }
+        followWindow();
         return columns_;
     }
 
+    std::int32_t rows() const override {
+        if (!cursorMoves_) {
+            return 0;
+        }
+        followWindow();
+        return rows_;
+    }
+
+    bool answersQueries() const override { return mayBeQueried_ && columns() > 0; }
+
 private:
+    // The window's size, asked again only after SIGWINCH: the line editor asks for every byte typed.
+    void followWindow() const {
+        if (takeWindowResized() || !sizeKnown_) {
+            columns_ = windowColumns(in_);
+            rows_ = windowRows(in_);
+            sizeKnown_ = true;
+        }
+    }
+
     int in_;
     int out_;
     bool outputOnEchoScreen_;
+    bool mayBeQueried_;
     bool cursorMoves_ = !isDumbTerminal();
     int echo_ = -1;
     bool ownsEcho_ = false;
-    // Asked again only after SIGWINCH: the line editor asks for every byte typed.
     mutable std::int32_t columns_ = 0;
-    mutable bool columnsKnown_ = false;
+    mutable std::int32_t rows_ = 0;
+    mutable bool sizeKnown_ = false;
     // Kept between reads, and so cleared once rather than on every key.
     std::array<unsigned char, readChunk> buffer_{};
 };
@@ -360,11 +398,11 @@ bool localeNamesUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
 }
 
 std::int32_t windowColumns(int fd) {
-    winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
-        return 0;
-    }
-    return size.ws_col;
+    return windowSize(fd).ws_col;
+}
+
+std::int32_t windowRows(int fd) {
+    return windowSize(fd).ws_row;
 }
 
 std::unique_ptr<Console> openTerminal(int inFd, int outFd) {

@@ -24,9 +24,11 @@ bool localeNamesUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 
 // The width of the terminal on `fd` in columns, 0 when unknown.
 std::int32_t windowColumns(int fd);
+// Its height in rows, 0 when unknown.
+std::int32_t windowRows(int fd);
 
 // The terminal's side of a key-mode console on its own: bytes in, output and
-// echo out, signals, its width (asked again after SIGWINCH).
+// echo out, signals, its size (asked again after SIGWINCH), whether it may be queried.
 std::unique_ptr<ByteTerminal> openByteTerminal(int inFd, int outFd);
 
 } // namespace goblins

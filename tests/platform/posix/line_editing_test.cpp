@@ -161,7 +161,7 @@ TEST(LineEditing, EveryDialectsKeysAddNothingToALine) {
 // locale that does not say UTF-8 either types one character per byte, so Backspace
 // takes one byte back.
 TEST(LineEditing, WithoutUtf8EachByteIsACharacter) {
-    const ScopedLocaleVariables plainLocale({nullptr, nullptr, "C"});
+    const ScopedVariables plainLocale(variablesOf({nullptr, nullptr, "C"}));
     TerminalPair terminal([](termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(IUTF8); });
     terminal.type("Zo\xc3\xab\x7f\r");
     std::string line;

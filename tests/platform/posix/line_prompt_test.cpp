@@ -140,7 +140,7 @@ TEST(LinePromptLocale, TheLocaleSaysUtf8WhereTheTerminalDoesNot) {
         SCOPED_TRACE(c.what);
         Options options;
         options.settings = [](termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(IUTF8); };
-        options.inChild = [locale = c.locale] { setLocaleVariables(locale); };
+        options.inChild = [locale = c.locale] { setVariables(variablesOf(locale)); };
         PseudoTerminal game(GOBLINS_EXECUTABLE, options);
         ASSERT_TRUE(game.waitFor(namePromptAtStart));
         game.type(keys("Zo\xc3\xab<BS>\xc3\xab<CR>"));

@@ -506,18 +506,98 @@ TEST(TerminalWindow, ColumnsAreTheWindowsWidth) {
     int master = -1;
     int slave = -1;
     ASSERT_TRUE(openPseudoTerminal(master, slave));
-    for (const std::int32_t width : {57, 132}) {
+    for (const auto& [height, width] : {std::pair{24, 57}, std::pair{50, 132}}) {
         winsize size{};
-        size.ws_row = 24;
+        size.ws_row = static_cast<unsigned short>(height);
         size.ws_col = static_cast<unsigned short>(width);
         ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
         EXPECT_EQ(windowColumns(slave), width);
+        EXPECT_EQ(windowRows(slave), height);
     }
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     EXPECT_EQ(windowColumns(ends[0]), 0) << "no terminal, no width";
+    EXPECT_EQ(windowRows(ends[0]), 0) << "no terminal, no height";
     for (const int fd : {master, slave, ends[0], ends[1]}) {
         close(fd);
+    }
+}
+
+// The terminal is asked where its cursor stands only where both ends are a terminal
+// of a kind named, not dumb, whose width is known: never in a piped or scripted session.
+TEST(TerminalWindow, OnlyARealTerminalWithAWidthMayBeQueried) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_TRUE(openPseudoTerminal(master, slave));
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    struct Case {
+        const char* what;
+        const char* term;
+        unsigned short rows;
+        unsigned short columns;
+        int in;
+        int out;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"an xterm", "xterm", 24, 80, slave, slave, true},
+        {"a dumb terminal", "dumb", 24, 80, slave, slave, false},
+        {"no TERM", nullptr, 24, 80, slave, slave, false},
+        {"an empty TERM", "", 24, 80, slave, slave, false},
+        {"no width", "xterm", 0, 0, slave, slave, false},
+        {"output to a pipe", "xterm", 24, 80, slave, ends[1], false},
+        {"keys from a pipe", "xterm", 24, 80, ends[0], slave, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedVariables term(std::vector<EnvironmentVariable>{{"TERM", c.term}});
+        winsize size{};
+        size.ws_row = c.rows;
+        size.ws_col = c.columns;
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+        const auto terminal = openByteTerminal(c.in, c.out);
+        EXPECT_EQ(terminal->answersQueries(), c.answers);
+        if (c.answers) {
+            EXPECT_EQ(terminal->rows(), c.rows);
+            EXPECT_EQ(terminal->columns(), c.columns);
+        }
+    }
+    for (const int fd : {master, slave, ends[0], ends[1]}) {
+        close(fd);
+    }
+}
+
+// A dumb terminal (rows and columns unknown to the line editor) and a session whose
+// output goes down a pipe never see a question, whatever is typed.
+TEST(TerminalWindow, NoQueryReachesADumbTerminalOrAPipe) {
+    struct Case {
+        const char* what;
+        const char* term;
+        std::string throughShell;
+    };
+    const Case cases[] = {
+        {"TERM=dumb", "dumb", ""},
+        {"output to a pipe", "xterm", "\"$@\" | cat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options options;
+        options.rows = 24;
+        options.columns = 20;
+        options.inChild = [term = c.term] { setVariables({{"TERM", term}}); };
+        options.throughShell = c.throughShell;
+        PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+        ASSERT_TRUE(game.waitFor("What's your name: "));
+        // Emoji with a variation selector, a family, a flag and a soft hyphen, past the edge.
+        game.type(keys("\xe2\x9d\xa4\xef\xb8\x8f\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9"
+                       "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7a\xc2\xadb<BS><BS>0123456789abcdef<CR>"));
+        ASSERT_TRUE(game.waitFor(aliveMenu));
+        game.type("s");
+        ASSERT_TRUE(game.waitFor(" Con: 15\n", 5s, game.screen().size()));
+        for (const std::string_view query : {"\x1b[6n", "\x1b[?6n", "\x1b[c"}) {
+            EXPECT_EQ(game.screen().find(query), std::string::npos) << game.screen();
+        }
     }
 }
 
