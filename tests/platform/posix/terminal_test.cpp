@@ -591,7 +591,9 @@ TEST(TerminalWindow, NoQueryReachesADumbTerminalOrAPipe) {
         ASSERT_TRUE(game.waitFor("What's your name: "));
         // Emoji with a variation selector, a family, a flag and a soft hyphen, past the edge.
         game.type(keys("\xe2\x9d\xa4\xef\xb8\x8f\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9"
-                       "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7a\xc2\xadb<BS><BS>0123456789abcdef<CR>"));
+                       "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7"
+                       "a\xc2\xad"
+                       "b<BS><BS>0123456789abcdef<CR>"));
         ASSERT_TRUE(game.waitFor(aliveMenu));
         game.type("s");
         ASSERT_TRUE(game.waitFor(" Con: 15\n", 5s, game.screen().size()));
