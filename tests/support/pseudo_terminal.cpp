@@ -120,6 +120,39 @@ ScopedVariables::~ScopedVariables() {
     }
 }
 
+std::string readToEnd(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t count = 0; (count = read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+FinishedRun runToEnd(const std::string& program, const std::function<void(int pipeEnd)>& redirect) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        return {-1, ""};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        redirect(ends[1]);
+        close(ends[0]);
+        execProgram(program);
+    }
+    close(ends[1]);
+    if (pid < 0) {
+        close(ends[0]);
+        ADD_FAILURE() << "no child: " << std::strerror(errno);
+        return {-1, ""};
+    }
+    FinishedRun run{0, readToEnd(ends[0])};
+    close(ends[0]);
+    waitpid(pid, &run.status, 0);
+    return run;
+}
+
 void execProgram(const std::string& program, const std::string& throughShell) {
     std::vector<std::string> words = emulatorWords();
     words.push_back(program);

@@ -157,6 +157,19 @@ private:
 void asBashLineEditorLeavesIt(termios& settings);
 void withReadsThatTimeOut(termios& settings);
 
+// Everything that can be read from the descriptor, up to its end.
+std::string readToEnd(int fd);
+
+// A program's run outside a terminal: its wait status (-1 if it could not start)
+// and all it wrote to the pipe it was given.
+struct FinishedRun {
+    int status;
+    std::string written;
+};
+// Runs the program in a child whose standard streams `redirect` sets up, given the
+// write end of a pipe, and reads that pipe to its end.
+FinishedRun runToEnd(const std::string& program, const std::function<void(int pipeEnd)>& redirect);
+
 // Replaces this (child) process with the program, run through the tests'
 // emulator in a cross build; through `sh -c throughShell` if that is given.
 [[noreturn]] void execProgram(const std::string& program, const std::string& throughShell = "");

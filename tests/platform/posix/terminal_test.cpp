@@ -749,32 +749,19 @@ TEST(TerminalContinue, AContinueJustBeforeTheWaitStillShowsTheLineAgain) {
 std::pair<int, std::string> runPiped(const std::string& input, void (*redirect)()) {
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
     FILE* typed = file.get();
-    int err[2];
     if (typed == nullptr || std::fwrite(input.data(), 1, input.size(), typed) != input.size() ||
-        std::fflush(typed) != 0 || pipe(err) != 0) {
+        std::fflush(typed) != 0) {
         ADD_FAILURE() << "could not prepare the input";
         return {-1, ""};
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const FinishedRun run = runToEnd(GOBLINS_EXECUTABLE, [typed, redirect](int errors) {
         lseek(fileno(typed), 0, SEEK_SET);
         dup2(fileno(typed), STDIN_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        close(err[0]);
-        close(err[1]);
+        dup2(errors, STDERR_FILENO);
+        close(errors);
         redirect();
-        execProgram(GOBLINS_EXECUTABLE);
-    }
-    close(err[1]);
-    std::string shown;
-    char buffer[4096];
-    for (ssize_t count = 0; (count = read(err[0], buffer, sizeof buffer)) > 0;) {
-        shown.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {status, shown};
+    });
+    return {run.status, run.written};
 }
 
 TEST(GameWithoutTerminal, OutputThatCannotBeWrittenEndsTheGameLoudly) {
@@ -789,28 +776,15 @@ TEST(GameWithoutTerminal, OutputThatCannotBeWrittenEndsTheGameLoudly) {
 }
 
 TEST(GameWithoutTerminal, EndOfStandardInputEndsTheGameAtOnce) {
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const FinishedRun run = runToEnd(GOBLINS_EXECUTABLE, [](int output) {
         const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
-        dup2(output[1], STDOUT_FILENO);
-        close(output[0]);
-        execProgram(GOBLINS_EXECUTABLE);
-    }
-    close(output[1]);
-    std::string shown;
-    char buffer[4096];
-    for (ssize_t count = 0; (count = read(output[0], buffer, sizeof buffer)) > 0;) {
-        shown.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(output[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+        dup2(output, STDOUT_FILENO);
+    });
+    const int status = run.status;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(shown, startupScreen);
+    EXPECT_EQ(run.written, startupScreen);
 }
 
 TEST(GameWithoutTerminal, FarewellThatCannotBeWrittenStillEndsTheGameLoudly) {
@@ -847,10 +821,7 @@ TEST(GameWithoutTerminal, FarewellThatCannotBeWrittenStillEndsTheGameLoudly) {
     close(output[0]);
     ASSERT_EQ(write(input[1], "y", 1), 1);
     close(input[1]);
-    std::string errors;
-    for (ssize_t count = 0; (count = read(err[0], buffer, sizeof buffer)) > 0;) {
-        errors.append(buffer, static_cast<std::size_t>(count));
-    }
+    const std::string errors = readToEnd(err[0]);
     close(err[0]);
     int status = 0;
     waitpid(pid, &status, 0);
