@@ -43,6 +43,11 @@ public:
     virtual std::optional<EditingKeys> editingKeys() const { return std::nullopt; }
     // The terminal's width in columns, 0 when unknown.
     virtual std::int32_t columns() const { return 0; }
+    // The terminal's height in rows, 0 when unknown.
+    virtual std::int32_t rows() const { return 0; }
+    // Whether the terminal may be asked where its cursor stands (ESC [ 6 n): a real
+    // terminal that reports its width, not TERM=dumb.
+    virtual bool answersQueries() const { return false; }
 };
 
 class KeyModeConsole : public TypedInputConsole {

@@ -167,10 +167,15 @@ bool LineEditor::handle(unsigned char byte) {
     }
     quoteNext_ = false;
     if (byte == escape) {
-        // A cursor or function key has no place in a typed line; an Enter after it still ends the line.
-        std::optional<unsigned char> left;
-        decodeKey(byte, hooks_.next, [&left](unsigned char after) { left = after; });
-        return left && handle(*left);
+        // A cursor or function key has no place in a typed line, what a kitty key types has;
+        // an Enter after a key still ends the line.
+        std::string left;
+        const TypedKey key = decodeTypedKey(byte, hooks_.next, [&left](unsigned char after) {
+            left.insert(left.begin(), static_cast<char>(after));
+        });
+        const std::string typed = key.text + left;
+        return std::any_of(typed.begin(), typed.end(),
+                           [this](char c) { return handle(static_cast<unsigned char>(c)); });
     }
     if (endsLine(byte)) {
         return true;

@@ -6,6 +6,7 @@
 #include "console/text.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <string_view>
 
@@ -199,7 +200,11 @@ Key StreamConsole::readKey() {
     // The rest of a sequence in a stream is either there already or never comes.
     return decodeKey(
         static_cast<unsigned char>(byte),
-        [this](auto /*wait*/) -> std::optional<unsigned char> {
+        [this](std::chrono::milliseconds wait) -> std::optional<unsigned char> {
+            // A pipe carries no bursts a terminal wrote (mouse reports): "ESC [ M" is SCO's F1.
+            if (wait == std::chrono::milliseconds::zero()) {
+                return std::nullopt;
+            }
             const auto following = in_.get();
             if (following == std::istream::traits_type::eof()) {
                 in_.clear();

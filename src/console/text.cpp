@@ -84,24 +84,6 @@ char32_t decodeUtf16(std::u16string_view text, std::size_t& at) {
     return value;
 }
 
-void appendUtf8(std::string& out, char32_t value) {
-    if (value < 0x80) {
-        out += static_cast<char>(value);
-    } else if (value < 0x800) {
-        out += static_cast<char>(0xC0U | (value >> 6U));
-        out += static_cast<char>(0x80U | (value & 0x3FU));
-    } else if (value < firstSupplementary) {
-        out += static_cast<char>(0xE0U | (value >> 12U));
-        out += static_cast<char>(0x80U | ((value >> 6U) & 0x3FU));
-        out += static_cast<char>(0x80U | (value & 0x3FU));
-    } else {
-        out += static_cast<char>(0xF0U | (value >> 18U));
-        out += static_cast<char>(0x80U | ((value >> 12U) & 0x3FU));
-        out += static_cast<char>(0x80U | ((value >> 6U) & 0x3FU));
-        out += static_cast<char>(0x80U | (value & 0x3FU));
-    }
-}
-
 constexpr char32_t deleteCode = 0x7F;
 constexpr char32_t zeroWidthJoiner = 0x200D;
 constexpr char32_t emojiPresentation = 0xFE0F;
@@ -149,6 +131,24 @@ bool isPlainAscii(std::string_view text) {
 }
 
 } // namespace
+
+void appendUtf8(std::string& out, char32_t value) {
+    if (value < 0x80) {
+        out += static_cast<char>(value);
+    } else if (value < 0x800) {
+        out += static_cast<char>(0xC0U | (value >> 6U));
+        out += static_cast<char>(0x80U | (value & 0x3FU));
+    } else if (value < firstSupplementary) {
+        out += static_cast<char>(0xE0U | (value >> 12U));
+        out += static_cast<char>(0x80U | ((value >> 6U) & 0x3FU));
+        out += static_cast<char>(0x80U | (value & 0x3FU));
+    } else {
+        out += static_cast<char>(0xF0U | (value >> 18U));
+        out += static_cast<char>(0x80U | ((value >> 12U) & 0x3FU));
+        out += static_cast<char>(0x80U | ((value >> 6U) & 0x3FU));
+        out += static_cast<char>(0x80U | (value & 0x3FU));
+    }
+}
 
 Break breakOf(char32_t value) {
     if (value < 0x80) {

@@ -132,6 +132,8 @@ constexpr std::int32_t nextTabStop(std::int32_t column) {
 // sequence, in UTF-16 each unpaired surrogate.
 std::u16string utf8ToUtf16(std::string_view text);
 std::string utf16ToUtf8(std::u16string_view text);
+// Appends a code point, which must be a scalar value, as UTF-8.
+void appendUtf8(std::string& out, char32_t value);
 
 // The first half of a UTF-16 surrogate pair, which must not be split from its second.
 bool isHighSurrogate(char16_t unit);

@@ -19,12 +19,17 @@ struct Arrival {
     unsigned char byte;
 };
 
+struct Decoded {
+    TypedKey key;
+    std::size_t consumed;
+};
+
 // Decodes the key that starts with `first` given the bytes that follow it in
-// time; returns the key and how many of those bytes it consumed (a byte put
-// back is not consumed: it must be the last one read).
-std::pair<Key, std::size_t> decode(unsigned char first, const std::vector<Arrival>& following) {
+// time; returns the key and how many of those bytes it consumed (bytes put
+// back are not consumed: they must be the last ones read, the last first).
+Decoded decodeTyped(unsigned char first, const std::vector<Arrival>& following) {
     std::size_t next = 0;
-    const Key key = decodeKey(
+    TypedKey key = decodeTypedKey(
         first,
         [&](milliseconds wait) -> std::optional<unsigned char> {
             if (next == following.size() || following[next].gap > wait) {
@@ -36,7 +41,12 @@ std::pair<Key, std::size_t> decode(unsigned char first, const std::vector<Arriva
             EXPECT_TRUE(next > 0 && following[next - 1].byte == left) << "put back what was not read last";
             --next;
         });
-    return {key, next};
+    return {std::move(key), next};
+}
+
+std::pair<Key, std::size_t> decode(unsigned char first, const std::vector<Arrival>& following) {
+    const Decoded decoded = decodeTyped(first, following);
+    return {decoded.key.key, decoded.consumed};
 }
 
 std::vector<Arrival> together(const std::string& bytes) {
@@ -70,19 +80,141 @@ TEST(DecodeKey, EscapeSequencesAreOneUnboundKey) {
         {"[1;10A", 6},    // Shift+Meta+Up, xterm's encoding
         {"[1;10R", 6},    // Shift+Meta+F3
         {"[<0;12;5M", 9}, // an SGR mouse report
-        // The game never turns mouse reporting on: "ESC [ M" is SCO's F1, and what
-        // follows it is keys of their own.
-        {"[M ar", 2},
-        {"[M\x7f\x80\xff", 2},
-        {"O2P", 3},    // Shift+F1 in older xterms
-        {"[?1;2c", 6}, // a terminal's answer with a private parameter
-        {"\x1b[A", 3}, // Meta+Up, as terminals that send Meta as a leading Esc have it
-        {"\x1bOP", 3}, // Meta+F1, likewise
+        {"O2P", 3},       // Shift+F1 in older xterms
+        {"[?1;2c", 6},    // a terminal's answer with a private parameter
+        {"\x1b[A", 3},    // Meta+Up, as terminals that send Meta as a leading Esc have it
+        {"\x1bOP", 3},    // Meta+F1, likewise
     };
     for (const Case& c : cases) {
         // A key typed right after the sequence is not swallowed.
         EXPECT_EQ(decode(27, together(std::string(c.after) + "s")), std::make_pair(unboundKey, c.consumed))
             << c.after;
+    }
+}
+
+// Old-style mouse reporting left on by an earlier program: the three bytes the
+// terminal writes with "ESC [ M" are one report, bound to nothing.
+TEST(DecodeKey, MouseReportInOneBurstIsOneUnboundKey) {
+    const char* const reports[] = {
+        " A\"",         // a click at column 33, row 2: the "A" is no attack
+        "#A\"",         // its release
+        "`!!",          // the wheel
+        "\x7f\x80\xff", // far out in a wide window
+    };
+    for (const char* report : reports) {
+        EXPECT_EQ(decode(27, together(std::string("[M") + report + "s")),
+                  std::make_pair(unboundKey, std::size_t{5}))
+            << report;
+    }
+}
+
+// "ESC [ M" without three bytes in its burst is SCO's F1; what is typed after it,
+// or breaks in, is keys of their own.
+TEST(DecodeKey, ScoF1IsAKeyOfItsOwnWithoutAReportAfterIt) {
+    const milliseconds typedLater(1);
+    struct Case {
+        const char* what;
+        std::vector<Arrival> after;
+    };
+    const Case cases[] = {
+        {"alone", {{milliseconds(0), '['}, {milliseconds(0), 'M'}}},
+        {"keys typed after it",
+         {{milliseconds(0), '['},
+          {milliseconds(0), 'M'},
+          {typedLater, 'a'},
+          {typedLater, 'r'},
+          {typedLater, 's'}}},
+        {"one key in its burst", {{milliseconds(0), '['}, {milliseconds(0), 'M'}, {milliseconds(0), 'a'}}},
+        {"two keys in its burst",
+         {{milliseconds(0), '['}, {milliseconds(0), 'M'}, {milliseconds(0), 'a'}, {milliseconds(0), 'r'}}},
+        {"then Enter", {{milliseconds(0), '['}, {milliseconds(0), 'M'}, {milliseconds(0), '\r'}}},
+        {"then a key and Enter",
+         {{milliseconds(0), '['}, {milliseconds(0), 'M'}, {milliseconds(0), 'a'}, {milliseconds(0), '\r'}}},
+        {"then another key's Esc",
+         {{milliseconds(0), '['}, {milliseconds(0), 'M'}, {milliseconds(0), 27}, {milliseconds(0), '['}}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(decode(27, c.after), std::make_pair(unboundKey, std::size_t{2})) << c.what;
+    }
+}
+
+// kitty's keyboard protocol left on by an earlier program: a key with no modifier
+// but Caps Lock and Num Lock is the key it stands for, every other one is ignored.
+TEST(DecodeKey, KittyKeysWithNoModifierButTheLocksAreTheirKeys) {
+    struct Case {
+        const char* after;
+        Key key;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"[13u", '\r', "\r"},
+        {"[13;129u", '\r', "\r"}, // Num Lock on
+        {"[13;1u", '\r', "\r"},
+        {"[13;1:1u", '\r', "\r"}, // pressed, as its event says
+        {"[13;1:2u", '\r', "\r"}, // held, repeating
+        {"[9u", '\t', "\t"},
+        {"[127u", 0x7f, "\x7f"},    // Backspace
+        {"[127;65u", 0x7f, "\x7f"}, // Caps Lock on
+        {"[27u", unboundKey, ""},   // Esc, bound to nothing
+        {"[97u", 'a', "a"},
+        {"[97;65u", 'A', "A"},  // Caps Lock on: a capital
+        {"[97;193u", 'A', "A"}, // both locks
+        {"[97;129u", 'a', "a"},
+        {"[97:65u", 'a', "a"},   // with its shifted key
+        {"[97;1;97u", 'a', "a"}, // with the text it types
+        {"[97;65;65u", 'A', "A"},
+        {"[32u", ' ', " "},
+        {"[49u", '1', "1"},
+        {"[233u", unboundKey, "\xc3\xa9"}, // e acute: text for a line, no command
+        {"[8364u", unboundKey, "\xe2\x82\xac"},
+        {"[128512u", unboundKey, "\xf0\x9f\x98\x80"},
+        {"[1081;1;1081u", unboundKey, "\xd0\xb9"},
+    };
+    for (const Case& c : cases) {
+        const Decoded decoded = decodeTyped(27, together(std::string(c.after) + "s"));
+        EXPECT_EQ(decoded.key.key, c.key) << c.after;
+        EXPECT_EQ(decoded.key.text, c.text) << c.after;
+        EXPECT_EQ(decoded.consumed, std::string(c.after).size()) << c.after;
+    }
+}
+
+TEST(DecodeKey, OtherKittyKeysAreOneUnboundKeyTypingNothing) {
+    const char* const cases[] = {
+        "[13;2u",   // Shift+Enter
+        "[13;3u",   // Alt+Enter
+        "[13;5u",   // Ctrl+Enter
+        "[13;1:3u", // Enter released
+        "[13;129:3u",
+        "[97;2u", // Shift+a
+        "[97:65;2u",
+        "[97;5u",    // Ctrl+a
+        "[97;9u",    // Super+a
+        "[97;66u",   // Shift with Caps Lock
+        "[9;2u",     // Shift+Tab
+        "[127;5u",   // Ctrl+Backspace
+        "[27;3u",    // Alt+Esc
+        "[57358u",   // Caps Lock itself
+        "[57441;2u", // left Shift
+        "[57399u",   // the keypad's 0, a key of kitty's own
+        "[0u",
+        "[1u",       // a control code
+        "[155u",     // a C1 control
+        "[55296u",   // a surrogate
+        "[1114112u", // past the last code point
+        "[99999999999999u",
+        "[?1u",     // kitty's answer to a query of its flags
+        "[>1u",     // pushing flags, echoed back
+        "[97;1;1u", // text that is a control
+        "[97;1;97;1u",
+        "[1;2u",
+        "[13 u",
+        "\x1b[13u", // Meta as a leading Esc, with Enter
+    };
+    for (const char* after : cases) {
+        const Decoded decoded = decodeTyped(27, together(std::string(after) + "s"));
+        EXPECT_EQ(decoded.key.key, unboundKey) << after;
+        EXPECT_EQ(decoded.key.text, "") << after;
+        EXPECT_EQ(decoded.consumed, std::string(after).size()) << after;
     }
 }
 

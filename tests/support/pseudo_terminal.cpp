@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -88,6 +89,68 @@ bool openPseudoTerminal(int& master, int& slave) {
     tcsetattr(slave, TCSANOW, &settings);
 #endif
     return true;
+}
+
+void setVariables(const std::vector<EnvironmentVariable>& variables) {
+    for (const EnvironmentVariable& variable : variables) {
+        if (variable.value == nullptr) {
+            unsetenv(variable.name);
+        } else {
+            setenv(variable.name, variable.value, 1);
+        }
+    }
+}
+
+std::vector<EnvironmentVariable> variablesOf(const LocaleVariables& locale) {
+    return {{"LC_ALL", locale.lcAll}, {"LC_CTYPE", locale.lcCtype}, {"LANG", locale.lang}};
+}
+
+ScopedVariables::ScopedVariables(const std::vector<EnvironmentVariable>& variables) {
+    for (const EnvironmentVariable& variable : variables) {
+        const char* value = std::getenv(variable.name);
+        saved_.push_back(
+            {variable.name, value == nullptr ? std::nullopt : std::optional<std::string>(value)});
+    }
+    setVariables(variables);
+}
+
+ScopedVariables::~ScopedVariables() {
+    for (const Saved& variable : saved_) {
+        setVariables({{variable.name.c_str(), variable.value ? variable.value->c_str() : nullptr}});
+    }
+}
+
+std::string readToEnd(int fd) {
+    std::string text;
+    char buffer[4096];
+    for (ssize_t count = 0; (count = read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(count));
+    }
+    return text;
+}
+
+FinishedRun runToEnd(const std::string& program, const std::function<void(int pipeEnd)>& redirect) {
+    int ends[2];
+    if (pipe(ends) != 0) {
+        ADD_FAILURE() << "no pipe: " << std::strerror(errno);
+        return {-1, ""};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        redirect(ends[1]);
+        close(ends[0]);
+        execProgram(program);
+    }
+    close(ends[1]);
+    if (pid < 0) {
+        close(ends[0]);
+        ADD_FAILURE() << "no child: " << std::strerror(errno);
+        return {-1, ""};
+    }
+    FinishedRun run{0, readToEnd(ends[0])};
+    close(ends[0]);
+    waitpid(pid, &run.status, 0);
+    return run;
 }
 
 void execProgram(const std::string& program, const std::string& throughShell) {

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <sys/types.h>
 #include <termios.h>
@@ -118,10 +120,55 @@ private:
 
 bool sameSettings(const termios& a, const termios& b);
 
+// An environment variable's value; null for unset.
+struct EnvironmentVariable {
+    const char* name;
+    const char* value;
+};
+// Sets each variable, unsetting those given as null (in a child, before the program starts).
+void setVariables(const std::vector<EnvironmentVariable>& variables);
+
+// The locale's variables, each null for unset.
+struct LocaleVariables {
+    const char* lcAll = nullptr;
+    const char* lcCtype = nullptr;
+    const char* lang = nullptr;
+};
+std::vector<EnvironmentVariable> variablesOf(const LocaleVariables& locale);
+
+// Variables set for as long as it lives, in this process, then given back.
+class ScopedVariables {
+public:
+    explicit ScopedVariables(const std::vector<EnvironmentVariable>& variables);
+    ~ScopedVariables();
+    ScopedVariables(const ScopedVariables&) = delete;
+    ScopedVariables& operator=(const ScopedVariables&) = delete;
+
+private:
+    struct Saved {
+        std::string name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved_;
+};
+
 // Settings a game may be started with: what bash's line editor leaves for a job
 // brought back with `fg`, and reads that give up after half a second.
 void asBashLineEditorLeavesIt(termios& settings);
 void withReadsThatTimeOut(termios& settings);
+
+// Everything that can be read from the descriptor, up to its end.
+std::string readToEnd(int fd);
+
+// A program's run outside a terminal: its wait status (-1 if it could not start)
+// and all it wrote to the pipe it was given.
+struct FinishedRun {
+    int status;
+    std::string written;
+};
+// Runs the program in a child whose standard streams `redirect` sets up, given the
+// write end of a pipe, and reads that pipe to its end.
+FinishedRun runToEnd(const std::string& program, const std::function<void(int pipeEnd)>& redirect);
 
 // Replaces this (child) process with the program, run through the tests'
 // emulator in a cross build; through `sh -c throughShell` if that is given.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
@@ -106,10 +107,34 @@ void writeAll(int fd, std::string_view text) {
 
 // ---- The console -----------------------------------------------------------------
 
-// A terminal that moves no cursor (TERM=dumb), as the player's environment names it.
-bool isDumbTerminal() {
+// The terminal's kind as the player's environment names it (TERM), empty if unset.
+std::string_view terminalName() {
     const char* name = std::getenv("TERM"); // NOLINT(concurrency-mt-unsafe): read before any thread
-    return name != nullptr && std::string_view(name) == "dumb";
+    return name == nullptr ? std::string_view() : std::string_view(name);
+}
+
+// A terminal that moves no cursor (TERM=dumb).
+bool isDumbTerminal() {
+    return terminalName() == "dumb";
+}
+
+// A terminal that may be asked questions: one on both ends, of a kind that is named and
+// moves its cursor. Piped and scripted sessions are never asked.
+bool mayBeQueried(int inFd, int outFd) {
+    return isatty(inFd) != 0 && isatty(outFd) != 0 && !terminalName().empty() && !isDumbTerminal();
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
+}
+
+// The player's locale, as the environment names it.
+bool localeIsUtf8() {
+    // NOLINTBEGIN(concurrency-mt-unsafe): read before any thread
+    return localeNamesUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
+    // NOLINTEND(concurrency-mt-unsafe)
 }
 
 // The editing keys, and what the player's settings say the line prompts honour.
@@ -127,8 +152,10 @@ EditingKeys editingKeysOf(const termios& settings) {
     keys.reprint = settings.c_cc[VREPRINT];
 #endif
 #ifdef IUTF8
-    // A terminal told its input is not UTF-8 (stty -iutf8) has one character per byte.
-    keys.utf8 = (settings.c_iflag & IUTF8) != 0;
+    // A terminal is UTF-8 if its settings say so (IUTF8) or the player's locale does:
+    // some leave IUTF8 off (docker attach, older ssh clients). Where neither does, it
+    // has one character per byte.
+    keys.utf8 = (settings.c_iflag & IUTF8) != 0 || localeIsUtf8();
 #endif
     // stty -isig: Ctrl+C, Ctrl+\ and Ctrl+Z are text.
     if ((settings.c_lflag & ISIG) == 0) {
@@ -179,6 +206,15 @@ bool outputMayBeOnScreen(int outFd) {
            S_ISSOCK(status.st_mode);
 }
 
+// The window's size, 0 by 0 when unknown.
+winsize windowSize(int fd) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
+        return winsize{};
+    }
+    return size;
+}
+
 constexpr std::size_t readChunk = 4096;
 // How often a game continued in the background looks whether it is in front again.
 constexpr int frontCheckMs = 100;
@@ -187,7 +223,8 @@ constexpr int frontCheckMs = 100;
 class PosixTerminal final : public ByteTerminal {
 public:
     PosixTerminal(int inFd, int outFd)
-        : in_(inFd), out_(outFd), outputOnEchoScreen_(outputMayBeOnScreen(outFd)) {
+        : in_(inFd), out_(outFd), outputOnEchoScreen_(outputMayBeOnScreen(outFd)),
+          mayBeQueried_(mayBeQueried(inFd, outFd)) {
         std::tie(echo_, ownsEcho_) = echoDescriptor(inFd, outFd);
     }
     ~PosixTerminal() override {
@@ -276,23 +313,40 @@ public:
         if (!cursorMoves_) {
             return 0; // an endless line: no control sequence reaches a terminal that has none
         }
-        if (takeWindowResized() || !columnsKnown_) {
-            columns_ = windowColumns(in_);
-            columnsKnown_ = true;
-        }
+        followWindow();
         return columns_;
     }
 
+    std::int32_t rows() const override {
+        if (!cursorMoves_) {
+            return 0;
+        }
+        followWindow();
+        return rows_;
+    }
+
+    bool answersQueries() const override { return mayBeQueried_ && columns() > 0; }
+
 private:
+    // The window's size, asked again only after SIGWINCH: the line editor asks for every byte typed.
+    void followWindow() const {
+        if (takeWindowResized() || !sizeKnown_) {
+            columns_ = windowColumns(in_);
+            rows_ = windowRows(in_);
+            sizeKnown_ = true;
+        }
+    }
+
     int in_;
     int out_;
     bool outputOnEchoScreen_;
+    bool mayBeQueried_;
     bool cursorMoves_ = !isDumbTerminal();
     int echo_ = -1;
     bool ownsEcho_ = false;
-    // Asked again only after SIGWINCH: the line editor asks for every byte typed.
     mutable std::int32_t columns_ = 0;
-    mutable bool columnsKnown_ = false;
+    mutable std::int32_t rows_ = 0;
+    mutable bool sizeKnown_ = false;
     // Kept between reads, and so cleared once rather than on every key.
     std::array<unsigned char, readChunk> buffer_{};
 };
@@ -328,12 +382,27 @@ public:
 
 } // namespace
 
-std::int32_t windowColumns(int fd) {
-    winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) != 0) {
-        return 0;
+bool localeNamesUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+    for (const char* value : {lcAll, lcCtype, lang}) {
+        if (value == nullptr || *value == '\0') {
+            continue;
+        }
+        std::string_view name(value);
+        name = name.substr(0, name.find('@'));
+        // A name that is a codeset alone (macOS's LC_CTYPE=UTF-8) is that codeset.
+        const auto dot = name.find('.');
+        const std::string_view codeset = dot == std::string_view::npos ? name : name.substr(dot + 1);
+        return equalsIgnoringCase(codeset, "UTF-8") || equalsIgnoringCase(codeset, "utf8");
     }
-    return size.ws_col;
+    return false;
+}
+
+std::int32_t windowColumns(int fd) {
+    return windowSize(fd).ws_col;
+}
+
+std::int32_t windowRows(int fd) {
+    return windowSize(fd).ws_row;
 }
 
 std::unique_ptr<Console> openTerminal(int inFd, int outFd) {

@@ -15,11 +15,20 @@ namespace goblins {
 // Null if the terminal's settings cannot be read.
 std::unique_ptr<Console> openTerminal(int inFd, int outFd);
 
+// Whether the player's locale names UTF-8 as its character set: the first of
+// LC_ALL, LC_CTYPE and LANG that is set and not empty decides, by the codeset
+// after its "." (before any "@"), `UTF-8` or `utf8` in any case. Null: unset.
+// Read from the variables themselves, so that a program that cannot load the
+// system's locale data (a static build) holds the same rule.
+bool localeNamesUtf8(const char* lcAll, const char* lcCtype, const char* lang);
+
 // The width of the terminal on `fd` in columns, 0 when unknown.
 std::int32_t windowColumns(int fd);
+// Its height in rows, 0 when unknown.
+std::int32_t windowRows(int fd);
 
 // The terminal's side of a key-mode console on its own: bytes in, output and
-// echo out, signals, its width (asked again after SIGWINCH).
+// echo out, signals, its size (asked again after SIGWINCH), whether it may be queried.
 std::unique_ptr<ByteTerminal> openByteTerminal(int inFd, int outFd);
 
 } // namespace goblins

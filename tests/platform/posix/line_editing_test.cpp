@@ -118,6 +118,12 @@ TEST(LineEditing, EditsAsTheTerminalWould) {
         {"CR LF is one line end", "Hero\r\nSword\r\n", {"Hero", "Sword"}, "Hero\r\nSword\r\n"},
         {"CR CR is two", "\r\rSword\r", {"", "", "Sword"}, "\r\n\r\nSword\r\n"},
         {"a cursor key is dropped", "He\x1b[Dro\x1bOH\r", {"Hero"}, "Hero\r\n"},
+        {"a mouse click is dropped", "He\x1b[M A\"ro\r", {"Hero"}, "Hero\r\n"},
+        {"SCO's F1 keeps the letters in its burst", "He\x1b[Mro\r", {"Hero"}, "Hero\r\n"},
+        {"kitty's letters and Enter", "He\x1b[114;129u\x1b[111u\x1b[13;129u", {"Hero"}, "Hero\r\n"},
+        {"kitty's Backspace", "Herx\x1b[127;129uo\r", {"Hero"}, "Herx" + rubOut(1) + "o\r\n"},
+        {"kitty's letter outside ASCII", "Zo\x1b[235u\r", {"Zo\xc3\xab"}, "Zo\xc3\xab\r\n"},
+        {"kitty's Ctrl+U is no kill", "Hero\x1b[117;5u\r", {"Hero"}, "Hero\r\n"},
         {"control bytes are kept, shown as ^X",
          "a\x01"
          "b\x01\x7f\r",
@@ -157,9 +163,11 @@ TEST(LineEditing, EveryDialectsKeysAddNothingToALine) {
 }
 
 #ifdef IUTF8
-// A terminal told its input is not UTF-8 (stty -iutf8, a Latin-1 terminal) types one
-// character per byte, so Backspace takes one byte back.
+// A terminal told its input is not UTF-8 (stty -iutf8, a Latin-1 terminal) in a
+// locale that does not say UTF-8 either types one character per byte, so Backspace
+// takes one byte back.
 TEST(LineEditing, WithoutUtf8EachByteIsACharacter) {
+    const ScopedVariables plainLocale(variablesOf({nullptr, nullptr, "C"}));
     TerminalPair terminal([](termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(IUTF8); });
     terminal.type("Zo\xc3\xab\x7f\r");
     std::string line;

@@ -2,6 +2,7 @@
 // The real game's line prompts at a real (pseudo-)terminal: the player's own
 // settings, set before the start and while stopped; a resized window; bg and fg
 // in mid-line; a terminal that moves no cursor.
+#include "support/key_notation.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/screens.hpp"
 #include "support/scripted_terminal.hpp"
@@ -109,6 +110,47 @@ TEST(LinePromptDumbTerminal, NoControlSequenceEvenAcrossTheWindowsEdge) {
     ASSERT_TRUE(game.waitFor(banner + aliveMenu));
     EXPECT_EQ(game.screen(), namePromptAtStart + letters(14) + "\b \b\b \b\b \b\n" + banner + aliveMenu);
 }
+
+// ---- The player's locale ---------------------------------------------------------
+
+#ifdef IUTF8
+// A terminal that leaves IUTF8 off (docker attach, older ssh clients) is UTF-8 where
+// the locale says so: Backspace takes back the whole "ë". Where neither says so, each
+// byte is a character, and the name keeps what is left of it.
+TEST(LinePromptLocale, TheLocaleSaysUtf8WhereTheTerminalDoesNot) {
+    struct Case {
+        const char* what;
+        LocaleVariables locale;
+        std::string sheetHead;
+    };
+    const std::string utf8Name = "Zo\xc3\xab\n---\n";
+    const std::string byteName = "Zo\xc3\xc3\xab\n-----\n";
+    const Case cases[] = {
+        {"LANG=C.UTF-8", {nullptr, nullptr, "C.UTF-8"}, utf8Name},
+        {"LANG=en_GB.utf8@euro", {nullptr, nullptr, "en_GB.utf8@euro"}, utf8Name},
+        {"LC_CTYPE over LANG", {nullptr, "de_DE.UTF-8", "C"}, utf8Name},
+        {"LC_ALL over LANG", {"C.UTF-8", nullptr, "C"}, utf8Name},
+        {"LC_ALL=C over LANG", {"C", "C.UTF-8", "C.UTF-8"}, byteName},
+        {"an empty LC_ALL decides nothing", {"", nullptr, "C.UTF-8"}, utf8Name},
+        {"LANG=C", {nullptr, nullptr, "C"}, byteName},
+        {"Latin-1", {nullptr, nullptr, "de_DE.ISO-8859-1"}, byteName},
+        {"no locale", {}, byteName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options options;
+        options.settings = [](termios& settings) { settings.c_iflag &= ~static_cast<tcflag_t>(IUTF8); };
+        options.inChild = [locale = c.locale] { setVariables(variablesOf(locale)); };
+        PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+        ASSERT_TRUE(game.waitFor(namePromptAtStart));
+        game.type(keys("Zo\xc3\xab<BS>\xc3\xab<CR>"));
+        ASSERT_TRUE(game.waitFor(aliveMenu));
+        game.type("s");
+        ASSERT_TRUE(game.waitFor(" Con: 15\n", 5s, game.screen().size()));
+        EXPECT_NE(game.screen().find(banner + aliveMenu + c.sheetHead), std::string::npos) << game.screen();
+    }
+}
+#endif
 
 // ---- The player's settings -----------------------------------------------------
 

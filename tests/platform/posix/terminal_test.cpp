@@ -6,6 +6,7 @@
 #include "platform/posix/terminal.hpp"
 #include "platform/posix/terminal_state.hpp"
 #include "support/key_dialects.hpp"
+#include "support/key_notation.hpp"
 #include "support/pseudo_terminal.hpp"
 #include "support/screens.hpp"
 
@@ -66,10 +67,21 @@ TEST_F(StartedGame, KeysAreNotEchoedAndControlAndEscapeKeysDoNothing) {
 
 TEST_F(StartedGame, LongAndMalformedEscapeSequencesAreIgnoredKeys) {
     // Shift+Meta+Up and Shift+Meta+F3 in xterm's encoding (the R is no respawn),
-    // SCO's F1 (the game never asks for mouse reports), an SGR mouse report, and
+    // SCO's F1 (no report after it in its burst), an SGR mouse report, and
     // garbage too long to be a key.
     game.type("\x1b[1;10A\x1b[1;10R\x1b[M\x1b[<0;12;5M\x1b[" + std::string(40, '1') + "A");
     game.type("s");
+    ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
+    EXPECT_EQ(sinceStartup(), heroSheets);
+}
+
+// Modes an earlier program left on: a click where old-style mouse reporting sends
+// the report "ESC [ M Cb Cx Cy", here at column 33 (an "A" for its column), and
+// kitty's keyboard protocol, which sends "s" as "ESC [ 115 u": the click is no fight,
+// the key is the status.
+TEST_F(StartedGame, AClickIsNoCommandAndAKittyKeyIsItsKey) {
+    game.type(keys("<Esc>[M A\"<Esc>[M#A\""));
+    game.type(keys("<Esc>[115;129u"));
     ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
     EXPECT_EQ(sinceStartup(), heroSheets);
 }
@@ -217,6 +229,18 @@ TEST(GameAtTheTerminal, KeysTypedBeforeItStartsAreReadInOrder) {
     // The terminal echoes what is typed before the game takes it over.
     ASSERT_TRUE(game.waitFor(heroSheets));
     EXPECT_EQ(game.screen(), "Hero\ns" + startupScreenForHero + heroSheets);
+}
+
+// At the name prompt a click puts nothing into the name, and kitty's Enter
+// ("ESC [ 13 ; 129 u" with Num Lock on) and letters end and type it.
+TEST(GameAtTheTerminal, AClickAddsNothingToTheNameAndKittysEnterEndsIt) {
+    PseudoTerminal game(GOBLINS_EXECUTABLE);
+    ASSERT_TRUE(game.waitFor("What's your name: "));
+    game.type(keys("He<Esc>[M A\"<Esc>[114u<Esc>[111;129u<Esc>[13;129u"));
+    ASSERT_TRUE(game.waitFor(startupScreenForHero));
+    game.type("s");
+    ASSERT_TRUE(game.waitFor(heroSheets, 5s, startupScreenForHero.size()));
+    EXPECT_EQ(game.screen(), startupScreenForHero + heroSheets);
 }
 
 TEST(GameAtTheTerminal, PlaysWithOddSettingsAndGivesThemBack) {
@@ -441,22 +465,141 @@ TEST(GameAtTheTerminal, KeysFromAPipeAreNotEchoed) {
     EXPECT_EQ(game.screen(), startupScreen + heroSheets + "Are you sure you wish to quit?\n\nGoodbye\n");
 }
 
+// The first of LC_ALL, LC_CTYPE and LANG set and not empty decides, by its codeset.
+TEST(TerminalLocale, TheFirstVariableSetNamesTheCharacterSet) {
+    struct Case {
+        LocaleVariables locale;
+        bool utf8;
+    };
+    const Case cases[] = {
+        {{nullptr, nullptr, "C.UTF-8"}, true},
+        {{nullptr, nullptr, "en_US.utf8"}, true},
+        {{nullptr, nullptr, "en_US.Utf-8"}, true},
+        {{nullptr, nullptr, "sr_RS.UTF-8@latin"}, true},
+        {{nullptr, nullptr, "UTF-8"}, true}, // macOS's LC_CTYPE, a codeset alone
+        {{nullptr, nullptr, "C"}, false},
+        {{nullptr, nullptr, "POSIX"}, false},
+        {{nullptr, nullptr, "en_US"}, false},
+        {{nullptr, nullptr, "en_US.ISO-8859-1"}, false},
+        {{nullptr, nullptr, "en_US.UTF-16"}, false},
+        {{nullptr, nullptr, "en_US.UTF-88"}, false},
+        {{nullptr, nullptr, "de_DE@euro"}, false},
+        {{nullptr, nullptr, "en_US.@UTF-8"}, false},
+        {{}, false},
+        {{"C", "C.UTF-8", "C.UTF-8"}, false},
+        {{"C.UTF-8", "C", "C"}, true},
+        {{nullptr, "C.UTF-8", "C"}, true},
+        {{nullptr, "C", "C.UTF-8"}, false},
+        {{"", "", "C.UTF-8"}, true},
+        {{"", "C", "C.UTF-8"}, false},
+    };
+    for (const Case& c : cases) {
+        const auto shown = [](const char* value) {
+            return value == nullptr ? std::string("unset") : "\"" + std::string(value) + "\"";
+        };
+        EXPECT_EQ(localeNamesUtf8(c.locale.lcAll, c.locale.lcCtype, c.locale.lang), c.utf8)
+            << shown(c.locale.lcAll) << " " << shown(c.locale.lcCtype) << " " << shown(c.locale.lang);
+    }
+}
+
 TEST(TerminalWindow, ColumnsAreTheWindowsWidth) {
     int master = -1;
     int slave = -1;
     ASSERT_TRUE(openPseudoTerminal(master, slave));
-    for (const std::int32_t width : {57, 132}) {
+    for (const auto& [height, width] : {std::pair{24, 57}, std::pair{50, 132}}) {
         winsize size{};
-        size.ws_row = 24;
+        size.ws_row = static_cast<unsigned short>(height);
         size.ws_col = static_cast<unsigned short>(width);
         ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
         EXPECT_EQ(windowColumns(slave), width);
+        EXPECT_EQ(windowRows(slave), height);
     }
     int ends[2];
     ASSERT_EQ(pipe(ends), 0);
     EXPECT_EQ(windowColumns(ends[0]), 0) << "no terminal, no width";
+    EXPECT_EQ(windowRows(ends[0]), 0) << "no terminal, no height";
     for (const int fd : {master, slave, ends[0], ends[1]}) {
         close(fd);
+    }
+}
+
+// The terminal is asked where its cursor stands only where both ends are a terminal
+// of a kind named, not dumb, whose width is known: never in a piped or scripted session.
+TEST(TerminalWindow, OnlyARealTerminalWithAWidthMayBeQueried) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_TRUE(openPseudoTerminal(master, slave));
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    struct Case {
+        const char* what;
+        const char* term;
+        unsigned short rows;
+        unsigned short columns;
+        int in;
+        int out;
+        bool answers;
+    };
+    const Case cases[] = {
+        {"an xterm", "xterm", 24, 80, slave, slave, true},
+        {"a dumb terminal", "dumb", 24, 80, slave, slave, false},
+        {"no TERM", nullptr, 24, 80, slave, slave, false},
+        {"an empty TERM", "", 24, 80, slave, slave, false},
+        {"no width", "xterm", 0, 0, slave, slave, false},
+        {"output to a pipe", "xterm", 24, 80, slave, ends[1], false},
+        {"keys from a pipe", "xterm", 24, 80, ends[0], slave, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ScopedVariables term(std::vector<EnvironmentVariable>{{"TERM", c.term}});
+        winsize size{};
+        size.ws_row = c.rows;
+        size.ws_col = c.columns;
+        ASSERT_EQ(ioctl(master, TIOCSWINSZ, &size), 0);
+        const auto terminal = openByteTerminal(c.in, c.out);
+        EXPECT_EQ(terminal->answersQueries(), c.answers);
+        if (c.answers) {
+            EXPECT_EQ(terminal->rows(), c.rows);
+            EXPECT_EQ(terminal->columns(), c.columns);
+        }
+    }
+    for (const int fd : {master, slave, ends[0], ends[1]}) {
+        close(fd);
+    }
+}
+
+// A dumb terminal (rows and columns unknown to the line editor) and a session whose
+// output goes down a pipe never see a question, whatever is typed.
+TEST(TerminalWindow, NoQueryReachesADumbTerminalOrAPipe) {
+    struct Case {
+        const char* what;
+        const char* term;
+        std::string throughShell;
+    };
+    const Case cases[] = {
+        {"TERM=dumb", "dumb", ""},
+        {"output to a pipe", "xterm", "\"$@\" | cat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Options options;
+        options.rows = 24;
+        options.columns = 20;
+        options.inChild = [term = c.term] { setVariables({{"TERM", term}}); };
+        options.throughShell = c.throughShell;
+        PseudoTerminal game(GOBLINS_EXECUTABLE, options);
+        ASSERT_TRUE(game.waitFor("What's your name: "));
+        // Emoji with a variation selector, a family, a flag and a soft hyphen, past the edge.
+        game.type(keys("\xe2\x9d\xa4\xef\xb8\x8f\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9"
+                       "\xf0\x9f\x87\xab\xf0\x9f\x87\xb7"
+                       "a\xc2\xad"
+                       "b<BS><BS>0123456789abcdef<CR>"));
+        ASSERT_TRUE(game.waitFor(aliveMenu));
+        game.type("s");
+        ASSERT_TRUE(game.waitFor(" Con: 15\n", 5s, game.screen().size()));
+        for (const std::string_view query : {"\x1b[6n", "\x1b[?6n", "\x1b[c"}) {
+            EXPECT_EQ(game.screen().find(query), std::string::npos) << game.screen();
+        }
     }
 }
 
@@ -606,32 +749,19 @@ TEST(TerminalContinue, AContinueJustBeforeTheWaitStillShowsTheLineAgain) {
 std::pair<int, std::string> runPiped(const std::string& input, void (*redirect)()) {
     const std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), &std::fclose);
     FILE* typed = file.get();
-    int err[2];
     if (typed == nullptr || std::fwrite(input.data(), 1, input.size(), typed) != input.size() ||
-        std::fflush(typed) != 0 || pipe(err) != 0) {
+        std::fflush(typed) != 0) {
         ADD_FAILURE() << "could not prepare the input";
         return {-1, ""};
     }
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const FinishedRun run = runToEnd(GOBLINS_EXECUTABLE, [typed, redirect](int errors) {
         lseek(fileno(typed), 0, SEEK_SET);
         dup2(fileno(typed), STDIN_FILENO);
-        dup2(err[1], STDERR_FILENO);
-        close(err[0]);
-        close(err[1]);
+        dup2(errors, STDERR_FILENO);
+        close(errors);
         redirect();
-        execProgram(GOBLINS_EXECUTABLE);
-    }
-    close(err[1]);
-    std::string shown;
-    char buffer[4096];
-    for (ssize_t count = 0; (count = read(err[0], buffer, sizeof buffer)) > 0;) {
-        shown.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(err[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {status, shown};
+    });
+    return {run.status, run.written};
 }
 
 TEST(GameWithoutTerminal, OutputThatCannotBeWrittenEndsTheGameLoudly) {
@@ -646,28 +776,15 @@ TEST(GameWithoutTerminal, OutputThatCannotBeWrittenEndsTheGameLoudly) {
 }
 
 TEST(GameWithoutTerminal, EndOfStandardInputEndsTheGameAtOnce) {
-    int output[2];
-    ASSERT_EQ(pipe(output), 0);
-    const pid_t pid = fork();
-    if (pid == 0) {
+    const FinishedRun run = runToEnd(GOBLINS_EXECUTABLE, [](int output) {
         const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, STDIN_FILENO);
-        dup2(output[1], STDOUT_FILENO);
-        close(output[0]);
-        execProgram(GOBLINS_EXECUTABLE);
-    }
-    close(output[1]);
-    std::string shown;
-    char buffer[4096];
-    for (ssize_t count = 0; (count = read(output[0], buffer, sizeof buffer)) > 0;) {
-        shown.append(buffer, static_cast<std::size_t>(count));
-    }
-    close(output[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
+        dup2(output, STDOUT_FILENO);
+    });
+    const int status = run.status;
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(shown, startupScreen);
+    EXPECT_EQ(run.written, startupScreen);
 }
 
 TEST(GameWithoutTerminal, FarewellThatCannotBeWrittenStillEndsTheGameLoudly) {
@@ -704,10 +821,7 @@ TEST(GameWithoutTerminal, FarewellThatCannotBeWrittenStillEndsTheGameLoudly) {
     close(output[0]);
     ASSERT_EQ(write(input[1], "y", 1), 1);
     close(input[1]);
-    std::string errors;
-    for (ssize_t count = 0; (count = read(err[0], buffer, sizeof buffer)) > 0;) {
-        errors.append(buffer, static_cast<std::size_t>(count));
-    }
+    const std::string errors = readToEnd(err[0]);
     close(err[0]);
     int status = 0;
     waitpid(pid, &status, 0);
