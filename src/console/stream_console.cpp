@@ -46,10 +46,11 @@ PipedText::int_type PipedText::underflow() {
     if (!text) {
         return traits_type::eof();
     }
+    // CR LF, LF and a CR alone (old Macintosh files, which Notepad keeps) each end a line.
     if (*text == std::string(1, carriageReturn)) {
+        text = std::string(1, lineFeed);
         ahead_ = nextCharacter();
-        if (ahead_ && *ahead_ == std::string(1, lineFeed)) {
-            text = std::move(ahead_);
+        if (ahead_ && *ahead_ == *text) {
             ahead_.reset();
         }
     }

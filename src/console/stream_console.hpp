@@ -18,7 +18,8 @@ namespace goblins {
 
 // Piped text as the game reads it, whatever editor saved it: UTF-8, with a
 // leading UTF-8 byte-order mark skipped, input that starts with a UTF-16LE or
-// UTF-16BE byte-order mark read as UTF-16, and CR LF ending a line as LF does. A line
+// UTF-16BE byte-order mark read as UTF-16, and CR LF or a CR alone ending a line as LF
+// does. A line
 // in which bytes are not UTF-8 is decoded from the given code page, if any,
 // from its first such byte on.
 class PipedText final : public std::streambuf {

@@ -47,7 +47,8 @@ TEST(StreamConsole, KeysAndLinesComeInOrderFromOneStream) {
     StreamConsole console(in, out);
     EXPECT_EQ(console.readKey(), 's');
     EXPECT_EQ(console.readKey(), unboundKey);
-    EXPECT_EQ(console.readKey(), enterKey);
+    // A CR alone ends a line in piped text, as LF does.
+    EXPECT_EQ(console.readKey(), '\n');
     std::string name;
     console.readLine(name);
     EXPECT_EQ(name, "Hero");
@@ -169,7 +170,11 @@ TEST(PipedText, SessionFilesAsEditorsSaveThem) {
     const Case cases[] = {
         {"UTF-8", "Jos\xc3\xa9\nsqy", "Jos\xc3\xa9\nsqy", "Jos\xc3\xa9\nsqy"},
         {"CR LF line ends", "Sword\r\nBlade\r\n3\r\n", "Sword\nBlade\n3\n", "Sword\nBlade\n3\n"},
-        {"CR alone, CR CR LF", "\r\ra\r\r\n\r", "\r\ra\r\n\r", "\r\ra\r\n\r"},
+        {"CR alone, CR CR LF", "\r\ra\r\r\n\r", "\n\na\n\n\n", "\n\na\n\n\n"},
+        {"CR alone in UTF-16LE",
+         "\xff\xfe"
+         "a\0\r\0b\0\r\0\r\0\n\0"s,
+         "a\nb\n\n", "a\nb\n\n"},
         {"a UTF-8 byte-order mark", "\xef\xbb\xbfHero\r\n", "Hero\n", "Hero\n"},
         {"a byte-order mark later on is kept", "a\xef\xbb\xbf", "a\xef\xbb\xbf", "a\xef\xbb\xbf"},
         {"the start of a mark only", "\xef\xbbX\n", "\xef\xbbX\n", "\xc3\xaf\xc2\xbbX\n"},
@@ -212,6 +217,17 @@ TEST(StreamConsole, ASessionSavedOnWindowsPlaysAsOneSavedHere) {
     EXPECT_NE(unix.output.find("\t1. Sword (Blade)\n"), std::string::npos) << unix.output;
     EXPECT_EQ(saved.output, unix.output);
     EXPECT_EQ(saved.status, unix.status);
+}
+
+// Notepad opens and keeps old Macintosh files, whose lines end in a CR alone.
+TEST(StreamConsole, ASessionWithCrLineEndsPlaysAsOneWithLineFeeds) {
+    const PipedResult withLineFeeds = playPiped("Cr\nsqy\n");
+    EXPECT_NE(withLineFeeds.output.find("Goodbye"), std::string::npos) << withLineFeeds.output;
+    for (const std::string mark : {"", "\xef\xbb\xbf"}) {
+        const PipedResult withCrs = playPiped(mark + "Cr\rsqy\r");
+        EXPECT_EQ(withCrs.output, withLineFeeds.output) << (mark.empty() ? "no mark" : "a byte-order mark");
+        EXPECT_EQ(withCrs.status, withLineFeeds.status);
+    }
 }
 
 TEST(StreamConsole, PipedSessionPlaysLikeTheKeyboard) {
