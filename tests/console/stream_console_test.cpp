@@ -153,9 +153,9 @@ std::string fromLatin1(std::string_view bytes) {
     return text;
 }
 
-std::string readWhole(const std::string& bytes, const PipedText::DecodeCodePage& decodeCodePage) {
+std::string readWhole(const std::string& bytes, PipedText::Decoding decoding) {
     std::istringstream source(bytes);
-    PipedText text(*source.rdbuf(), decodeCodePage);
+    PipedText text(*source.rdbuf(), std::move(decoding));
     return {std::istreambuf_iterator<char>(&text), std::istreambuf_iterator<char>()};
 }
 
@@ -194,14 +194,68 @@ TEST(PipedText, SessionFilesAsEditorsSaveThem) {
         {"the start of a big-endian mark only", "\xfeX\n", "\xfeX\n", "\xc3\xbeX\n"},
         {"bytes of a code page", "Jos\xe9\r\nsqy", "Jos\xe9\nsqy", "Jos\xc3\xa9\nsqy"},
         {"UTF-8 before a code page's byte in one line", "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6",
-         "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6", "\xc3\xa9\xc3\xa9 \xc3\xa9\nJ\xc3\xb6"},
+         "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6", "\xc3\x83\xc2\xa9\xc3\xa9 \xc3\xa9\nJ\xc3\x83\xc2\xb6"},
         {"a broken sequence at the end", "ab\xe2\x82", "ab\xe2\x82", "ab\xc3\xa2\xc2\x82"},
         {"U+FFFD itself", "\xef\xbf\xbd", "\xef\xbf\xbd", "\xef\xbf\xbd"},
         {"nothing", "", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(readWhole(c.bytes, {}), c.text) << c.what;
-        EXPECT_EQ(readWhole(c.bytes, fromLatin1), c.withCodePage) << c.what << ", with a code page";
+        EXPECT_EQ(readWhole(c.bytes, {{}, PipedText::WholeInput::unseen}), c.text) << c.what;
+        EXPECT_EQ(readWhole(c.bytes, {fromLatin1, PipedText::WholeInput::unseen}), c.withCodePage)
+            << c.what << ", with a code page";
+    }
+}
+
+// Each input in one encoding: no character read in another than its neighbours.
+TEST(PipedText, AnInputIsDecodedOneWayFromStartToEnd) {
+    using Whole = PipedText::WholeInput;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Whole whole;
+        std::string text;
+    };
+    // The bytes E1 BF 81 are UTF-8 for one letter, and Latin-1 for three.
+    const Case cases[] = {
+        {"a file found UTF-8", "\xe1\xbf\x81 \xc3\xa9\n", Whole::utf8, "\xe1\xbf\x81 \xc3\xa9\n"},
+        {"a file found not UTF-8", "\xe1\xbf\x81\nab\n\xe9", Whole::notUtf8,
+         "\xc3\xa1\xc2\xbf\xc2\x81\nab\n\xc3\xa9"},
+        {"a file found not UTF-8 with a UTF-8 mark", "\xef\xbb\xbf\xe1\xbf\x81\xe9", Whole::notUtf8,
+         "\xe1\xbf\x81\xe9"},
+        {"a pipe whose first line beyond ASCII is UTF-8", "ab\n\xc3\xa9\n\xe9", Whole::unseen,
+         "ab\n\xc3\xa9\n\xe9"},
+        {"a pipe whose first line beyond ASCII is not", "ab\n\xe1\xbf\x81\xe9\n\xc3\xa9", Whole::unseen,
+         "ab\n\xc3\xa1\xc2\xbf\xc2\x81\xc3\xa9\n\xc3\x83\xc2\xa9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readWhole(c.bytes, {fromLatin1, c.whole}), c.text) << c.what;
+    }
+}
+
+TEST(Utf8Check, TakesBytesInParts) {
+    struct Case {
+        std::vector<std::string> parts;
+        bool allUtf8;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"ab", "\xd0",
+          "\x96"
+          "c"},
+         true},
+        {{"\xe1\xbf", "\x81"}, true},
+        {{"ab\xd0"}, false},
+        {{"\xd4\xb8\xe4\xee"}, false},
+        {{"\xe9", "abc"}, false},
+    };
+    for (const Case& c : cases) {
+        Utf8Check check;
+        std::string whole;
+        for (const std::string& part : c.parts) {
+            check.take(part);
+            whole += part;
+        }
+        EXPECT_EQ(check.allUtf8(), c.allUtf8) << ::testing::PrintToString(whole);
     }
 }
 

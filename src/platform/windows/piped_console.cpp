@@ -6,6 +6,7 @@
 #include "platform/windows/console_rules.hpp"
 #include "platform/windows/wide_text.hpp"
 
+#include <array>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -16,12 +17,27 @@ namespace goblins {
 
 namespace {
 
-// Bytes that are not UTF-8: from a file, in the system's ANSI code page, as
-// Notepad saves; from a pipe, in the console's, as cmd and its commands write.
-UINT codePageOfStandardInput() {
-    const bool file = GetFileType(GetStdHandle(STD_INPUT_HANDLE)) == FILE_TYPE_DISK;
-    return codePageOfInput(file ? InputSource::file : InputSource::pipeOrDevice, GetConsoleCP(), GetACP());
+// Whether the file's bytes from here on are UTF-8 throughout; read ahead, then put back.
+PipedText::WholeInput wholeFileFrom(HANDLE file) {
+    LARGE_INTEGER start{};
+    if (SetFilePointerEx(file, LARGE_INTEGER{}, &start, FILE_CURRENT) == 0) {
+        return PipedText::WholeInput::unseen;
+    }
+    Utf8Check check;
+    std::array<char, 65536> buffer{};
+    DWORD read = 0;
+    while (!check.broken() &&
+           ReadFile(file, buffer.data(), static_cast<DWORD>(buffer.size()), &read, nullptr) != 0 &&
+           read > 0) {
+        check.take(std::string_view(buffer.data(), read));
+    }
+    if (SetFilePointerEx(file, start, nullptr, FILE_BEGIN) == 0) {
+        return PipedText::WholeInput::unseen;
+    }
+    return check.allUtf8() ? PipedText::WholeInput::utf8 : PipedText::WholeInput::notUtf8;
 }
+
+} // namespace
 
 std::string decodeCodePage(UINT codePage, std::string_view bytes) {
     const int size = static_cast<int>(bytes.size());
@@ -34,12 +50,12 @@ std::string decodeCodePage(UINT codePage, std::string_view bytes) {
     return utf16ToUtf8(unitsOf(wide));
 }
 
-} // namespace
-
-PipedText::DecodeCodePage PipedConsole::decoderOfStandardInput() {
-    return [codePage = codePageOfStandardInput()](std::string_view bytes) {
-        return decodeCodePage(codePage, bytes);
-    };
+PipedText::Decoding decodingOfInput(HANDLE input, UINT consoleCodePage, UINT ansiCodePage) {
+    const bool file = GetFileType(input) == FILE_TYPE_DISK;
+    const UINT codePage =
+        codePageOfInput(file ? InputSource::file : InputSource::pipeOrDevice, consoleCodePage, ansiCodePage);
+    return {[codePage](std::string_view bytes) { return decodeCodePage(codePage, bytes); },
+            file ? wholeFileFrom(input) : PipedText::WholeInput::unseen};
 }
 
 // Bytes as they are: the C runtime's text mode would end a UTF-16 file at

@@ -7,8 +7,22 @@
 #include "platform/windows/console_output.hpp"
 
 #include <iostream>
+#include <string>
+#include <string_view>
+
+#include <windows.h>
 
 namespace goblins {
+
+// Bytes in a code page as UTF-8.
+std::string decodeCodePage(UINT codePage, std::string_view bytes);
+
+// How the bytes of `input` are read where they carry no byte-order mark. A file
+// on disk is looked at ahead, from where it is read on, and put back there: UTF-8
+// if all of it is, else the ANSI code page, as Notepad saves. A pipe or a device
+// is decided at its first line beyond ASCII, else in the console's code page, as
+// cmd and its commands write (the ANSI one where there is no console, code page 0).
+PipedText::Decoding decodingOfInput(HANDLE input, UINT consoleCodePage, UINT ansiCodePage);
 
 class PipedConsole final : public Console {
 public:
@@ -25,10 +39,9 @@ public:
     void flush() override { lines_.flush(); }
 
 private:
-    static PipedText::DecodeCodePage decoderOfStandardInput();
-
     Output output_;
-    StreamConsole lines_{std::cin, output_.stream(), [this] { output_.fail(); }, decoderOfStandardInput()};
+    StreamConsole lines_{std::cin, output_.stream(), [this] { output_.fail(); },
+                         decodingOfInput(GetStdHandle(STD_INPUT_HANDLE), GetConsoleCP(), GetACP())};
 };
 
 } // namespace goblins
