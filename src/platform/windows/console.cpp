@@ -42,7 +42,10 @@ CommandLineConventions commandLineConventions() {
         "type session.txt | goblins.exe,\nor redirected from a file:  goblins.exe < session.txt";
     conventions.rulesPlace = "in README.txt, beside goblins.exe";
     conventions.statusOneWhen = "the output cannot be written";
-    conventions.questionMarkAsksForHelp = true;
+    conventions.interactiveInput = "a console";
+    // cmd shows a status as a signed number.
+    conventions.interruptedStatus = "and 0xC000013A when Ctrl+C ends the game\n(cmd shows it as -1073741510)";
+    conventions.slashOptions = true;
     return conventions;
 }
 
