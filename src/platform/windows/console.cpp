@@ -79,7 +79,8 @@ std::unique_ptr<Console> openConsole() {
     const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     DWORD found = 0;
     if (GetConsoleMode(input, &found) != 0) {
-        return std::make_unique<KeyboardConsole>(input, found);
+        return std::make_unique<KeyboardConsole>(systemConsole(), input, found,
+                                                 GetStdHandle(STD_OUTPUT_HANDLE));
     }
     return std::make_unique<PipedConsole>();
 }

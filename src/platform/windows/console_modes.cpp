@@ -2,9 +2,8 @@
 // The console's modes and the control handler.
 #include "platform/windows/console_modes.hpp"
 
-#include "platform/windows/console_rules.hpp"
-
 #include <atomic>
+#include <string>
 
 namespace goblins {
 
@@ -12,9 +11,12 @@ namespace {
 
 // The control handler runs on a thread of its own, so what it needs lives here.
 struct HeldModes {
+    // Set before the flag that says it is held, and read after it.
+    ConsoleApi* inputConsole = nullptr;
     HANDLE input = nullptr;
     DWORD inputMode = 0;
     std::atomic<bool> inputHeld{false};
+    ConsoleApi* outputConsole = nullptr;
     HANDLE output = nullptr;
     DWORD outputMode = 0;
     std::atomic<bool> outputHeld{false};
@@ -26,9 +28,9 @@ HeldModes held; // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
 // The line typed so far ends, so that what comes next starts a line of its own.
 void endInterruptedLine() {
     if (held.outputHeld) {
+        const std::wstring end(interruptedLineEnd.begin(), interruptedLineEnd.end());
         DWORD written = 0;
-        WriteConsoleW(held.output, interruptedLineEnd.data(), static_cast<DWORD>(interruptedLineEnd.size()),
-                      &written, nullptr);
+        held.outputConsole->write(held.output, end.data(), static_cast<DWORD>(end.size()), written);
     }
 }
 
@@ -41,17 +43,14 @@ ConsoleControl controlOf(DWORD event) {
 }
 
 BOOL WINAPI onControlEvent(DWORD event) {
-    switch (outcomeOf(controlOf(event), held.interruptsEndTheGame)) {
+    switch (answerControlEvent(event)) {
     case ControlOutcome::ignored: return TRUE;
     case ControlOutcome::endsTheGame:
-        endInterruptedLine();
-        giveBackModes();
         // The status Windows gives a program ended by Ctrl+C.
         ExitProcess(STATUS_CONTROL_C_EXIT);
     case ControlOutcome::passedOn: break;
     }
     // A closed window, a logoff: the default handler ends the game at once.
-    giveBackModes();
     return FALSE;
 }
 
@@ -62,26 +61,39 @@ DWORD lineReadMode(DWORD found) {
     return (found & ~unwanted) | ENABLE_PROCESSED_INPUT | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT;
 }
 
-void takeInput(HANDLE input, DWORD found) {
-    held.input = input;
-    held.inputMode = found;
-    held.inputHeld = SetConsoleMode(input, lineReadMode(found)) != 0;
+ControlOutcome answerControlEvent(DWORD event) {
+    const ControlOutcome outcome = outcomeOf(controlOf(event), held.interruptsEndTheGame);
+    if (outcome == ControlOutcome::endsTheGame) {
+        endInterruptedLine();
+    }
+    if (outcome != ControlOutcome::ignored) {
+        giveBackModes();
+    }
+    return outcome;
 }
 
-void takeOutput(HANDLE output, DWORD found) {
+void takeInput(ConsoleApi& console, HANDLE input, DWORD found) {
+    held.inputConsole = &console;
+    held.input = input;
+    held.inputMode = found;
+    held.inputHeld = console.setMode(input, lineReadMode(found));
+}
+
+void takeOutput(ConsoleApi& console, HANDLE output, DWORD found) {
     const DWORD mode = (found & ~static_cast<DWORD>(DISABLE_NEWLINE_AUTO_RETURN)) | ENABLE_PROCESSED_OUTPUT |
                        ENABLE_WRAP_AT_EOL_OUTPUT;
+    held.outputConsole = &console;
     held.output = output;
     held.outputMode = found;
-    held.outputHeld = SetConsoleMode(output, mode) != 0;
+    held.outputHeld = console.setMode(output, mode);
 }
 
 void giveBackModes() {
     if (held.inputHeld.exchange(false)) {
-        SetConsoleMode(held.input, held.inputMode);
+        held.inputConsole->setMode(held.input, held.inputMode);
     }
     if (held.outputHeld.exchange(false)) {
-        SetConsoleMode(held.output, held.outputMode);
+        held.outputConsole->setMode(held.output, held.outputMode);
     }
 }
 

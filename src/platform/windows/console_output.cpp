@@ -48,9 +48,8 @@ bool ConsoleOutput::writeAll(std::wstring_view text) {
             --part; // a surrogate pair stays in one write
         }
         DWORD written = 0;
-        if (WriteConsoleW(console_, text.data(), static_cast<DWORD>(part), &written, nullptr) == 0 ||
-            written == 0) {
-            lastError_ = GetLastError();
+        if (!console_.write(output_, text.data(), static_cast<DWORD>(part), written) || written == 0) {
+            lastError_ = console_.lastError();
             return false;
         }
         text.remove_prefix(std::min<std::size_t>(written, text.size()));
@@ -58,12 +57,11 @@ bool ConsoleOutput::writeAll(std::wstring_view text) {
     return true;
 }
 
-Output::Output() {
-    const HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+Output::Output(ConsoleApi& console, HANDLE standardOutput) {
     DWORD found = 0;
-    if (GetConsoleMode(handle, &found) != 0) {
-        takeOutput(handle, found);
-        console_.emplace(handle);
+    if (console.getMode(standardOutput, found)) {
+        takeOutput(console, standardOutput, found);
+        console_.emplace(console, standardOutput);
         consoleStream_.rdbuf(&*console_);
     }
 }

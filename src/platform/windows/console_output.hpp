@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/windows/console_api.hpp"
+
 #include <windows.h>
 
 namespace goblins {
@@ -17,7 +19,7 @@ namespace goblins {
 // Text for the console collects here and leaves in one wide write at each flush.
 class ConsoleOutput final : public std::streambuf {
 public:
-    explicit ConsoleOutput(HANDLE console) : console_(console) {}
+    ConsoleOutput(ConsoleApi& console, HANDLE output) : console_(console), output_(output) {}
     DWORD lastError() const { return lastError_; }
 
 protected:
@@ -28,7 +30,8 @@ protected:
 private:
     bool writeAll(std::wstring_view text);
 
-    HANDLE console_;
+    ConsoleApi& console_;
+    HANDLE output_;
     std::string pending_;
     DWORD lastError_ = 0;
 };
@@ -37,7 +40,8 @@ private:
 // the bytes of std::cout, in text mode (CR LF) as Windows programs write files.
 class Output {
 public:
-    Output();
+    // `standardOutput` is written through `console` where it is a console.
+    Output(ConsoleApi& console, HANDLE standardOutput);
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 

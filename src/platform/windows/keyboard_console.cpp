@@ -24,11 +24,11 @@ ConsoleKeyEvent eventOf(const KEY_EVENT_RECORD& event) {
 }
 
 // The next key event of the console's input; nullopt once it has ended.
-std::optional<ConsoleKeyEvent> readKeyEvent(HANDLE input) {
+std::optional<ConsoleKeyEvent> readKeyEvent(ConsoleApi& console, HANDLE input) {
     for (;;) {
         INPUT_RECORD record{};
         DWORD count = 0;
-        if (ReadConsoleInputW(input, &record, 1, &count) == 0) {
+        if (!console.readEvent(input, record, count)) {
             return std::nullopt;
         }
         if (count == 1 && record.EventType == KEY_EVENT) {
@@ -40,12 +40,10 @@ std::optional<ConsoleKeyEvent> readKeyEvent(HANDLE input) {
 // The console the game's output went to, as its end sees it.
 class GameWindow final : public ConsoleWindow {
 public:
-    GameWindow(HANDLE input, Output& output) : input_(input), output_(output) {}
+    GameWindow(ConsoleApi& console, HANDLE input, Output& output)
+        : console_(console), input_(input), output_(output) {}
 
-    std::size_t processCount() override {
-        DWORD processes[2] = {};
-        return GetConsoleProcessList(processes, 2);
-    }
+    std::size_t processCount() override { return console_.processCount(); }
 
     void write(std::string_view text) override {
         output_.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -56,31 +54,33 @@ public:
     // Ctrl+C, which would end the game with the status of an interrupted one,
     // is one more key here.
     void beginKeyWait() override {
-        FlushConsoleInputBuffer(input_);
+        console_.dropTypedAhead(input_);
         DWORD mode = 0;
-        if (GetConsoleMode(input_, &mode) != 0) {
-            SetConsoleMode(input_, mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
+        if (console_.getMode(input_, mode)) {
+            console_.setMode(input_, mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
         }
     }
 
-    std::optional<ConsoleKeyEvent> nextKeyEvent() override { return readKeyEvent(input_); }
+    std::optional<ConsoleKeyEvent> nextKeyEvent() override { return readKeyEvent(console_, input_); }
 
 private:
+    ConsoleApi& console_;
     HANDLE input_;
     Output& output_;
 };
 
 } // namespace
 
-KeyboardConsole::KeyboardConsole(HANDLE input, DWORD found) : input_(input) {
-    takeInput(input, found);
+KeyboardConsole::KeyboardConsole(ConsoleApi& console, HANDLE input, DWORD found, HANDLE output)
+    : console_(console), input_(input), output_(console, output) {
+    takeInput(console, input, found);
     setInterruptsEndTheGame(false);
 }
 
 KeyboardConsole::~KeyboardConsole() {
     output_.flush();
     if (output_.isConsole()) {
-        GameWindow window(input_, output_);
+        GameWindow window(console_, input_, output_);
         holdAloneWindowOpen(window);
     }
     giveBackModes();
@@ -92,7 +92,7 @@ Key KeyboardConsole::readKey() {
         return *repeat;
     }
     for (;;) {
-        const std::optional<ConsoleKeyEvent> event = readKeyEvent(input_);
+        const std::optional<ConsoleKeyEvent> event = readKeyEvent(console_, input_);
         if (!event) {
             return endOfInput;
         }
@@ -115,19 +115,19 @@ void KeyboardConsole::flush() {
 std::u16string KeyboardConsole::readLineOfConsole() {
     // Set again for each line, in case something changed the modes meanwhile.
     DWORD found = 0;
-    if (GetConsoleMode(input_, &found) != 0 && found != lineReadMode(found)) {
-        SetConsoleMode(input_, lineReadMode(found));
+    if (console_.getMode(input_, found) && found != lineReadMode(found)) {
+        console_.setMode(input_, lineReadMode(found));
     }
     // Ctrl+C at the prompt ends the game, as at a terminal. Its handler
     // runs on a thread of its own, so this stays set until a line is in.
     setInterruptsEndTheGame(true);
     std::u16string line = readConsoleLine([this](char16_t* buffer, std::size_t capacity, std::size_t& count) {
         DWORD read = 0;
-        if (ReadConsoleW(input_, buffer, static_cast<DWORD>(capacity), &read, nullptr) != 0) {
+        if (console_.readLine(input_, buffer, static_cast<DWORD>(capacity), read)) {
             count = read;
             return ConsoleRead::read;
         }
-        switch (GetLastError()) {
+        switch (console_.lastError()) {
         case ERROR_OPERATION_ABORTED:
             return ConsoleRead::interrupted; // by Ctrl+C, whose handler ends the game
         case ERROR_NOT_ENOUGH_MEMORY: return ConsoleRead::bufferTooLarge;

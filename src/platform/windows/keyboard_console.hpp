@@ -4,6 +4,7 @@
 #pragma once
 
 #include "console/typed_input.hpp"
+#include "platform/windows/console_api.hpp"
 #include "platform/windows/console_output.hpp"
 #include "platform/windows/console_rules.hpp"
 
@@ -20,8 +21,8 @@ namespace goblins {
 // fills one prompt after another.
 class KeyboardConsole final : public TypedInputConsole {
 public:
-    // `found` is the input's mode, given back at the end.
-    KeyboardConsole(HANDLE input, DWORD found);
+    // `found` is the input's mode, given back at the end; `output` is standard output.
+    KeyboardConsole(ConsoleApi& console, HANDLE input, DWORD found, HANDLE output);
     ~KeyboardConsole() override;
     KeyboardConsole(const KeyboardConsole&) = delete;
     KeyboardConsole& operator=(const KeyboardConsole&) = delete;
@@ -35,6 +36,7 @@ private:
     std::u16string readLineOfConsole();
     std::optional<std::string> readTypedLine();
 
+    ConsoleApi& console_;
     HANDLE input_;
     Output output_;
     TypedLines typedLines_{[this] { return readTypedLine(); }};

@@ -39,7 +39,7 @@ public:
     void flush() override { lines_.flush(); }
 
 private:
-    Output output_;
+    Output output_{systemConsole(), GetStdHandle(STD_OUTPUT_HANDLE)};
     StreamConsole lines_{std::cin, output_.stream(), [this] { output_.fail(); },
                          decodingOfInput(GetStdHandle(STD_INPUT_HANDLE), GetConsoleCP(), GetACP())};
 };
