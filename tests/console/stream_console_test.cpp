@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The console on one stream, as when the game is driven through a pipe.
 #include "console/stream_console.hpp"
+#include "support/key_notation.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,29 @@ TEST(StreamConsole, KeysAndLinesComeInOrderFromOneStream) {
     EXPECT_EQ(console.readKey(), 'q');
     EXPECT_EQ(console.readKey(), endOfInput);
     EXPECT_EQ(console.readKey(), endOfInput);
+}
+
+// The byte that ends what an Esc began, a line end or a letter's, is the next key, not lost.
+TEST(StreamConsole, TheKeyAfterAnEscIsKept) {
+    struct Case {
+        std::string typed;
+        std::vector<Key> read;
+    };
+    const Case cases[] = {
+        {keys("<Esc><LF>s"), {unboundKey, '\n', 's'}},  {keys("<Esc><CR>s"), {unboundKey, '\n', 's'}},
+        {keys("<Esc>[<LF>s"), {unboundKey, '\n', 's'}}, {keys("<Esc>O1<LF>s"), {unboundKey, '\n', 's'}},
+        {keys("<Esc><xc3>y"), {unboundKey, 'y'}},       {keys("<Esc><xe2><x82>n"), {unboundKey, 'n'}},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.typed);
+        std::ostringstream out;
+        StreamConsole console(in, out);
+        std::vector<Key> read;
+        for (Key key = console.readKey(); key != endOfInput; key = console.readKey()) {
+            read.push_back(key);
+        }
+        EXPECT_EQ(read, c.read) << notationOf(c.typed);
+    }
 }
 
 // Input as a pipe whose writer answers each prompt: nothing is ready until the
