@@ -4,6 +4,7 @@
 // the web page each supply the bytes, the output and the signals.
 #pragma once
 
+#include "console/drawn_widths.hpp"
 #include "console/line_editor.hpp"
 #include "console/typed_input.hpp"
 
@@ -56,6 +57,7 @@ public:
     void write(std::string_view text) override;
     void flush() override;
     Charset charset() const override { return editor_.charset(); }
+    const DrawnWidths* drawnWidths() const override { return learned_.empty() ? nullptr : &learned_; }
 
 private:
     std::istream& typedInput() override { return typed_; }
@@ -73,6 +75,8 @@ private:
     Input nextInput(std::chrono::milliseconds wait);
 
     ByteTerminal& terminal_;
+    // The widths the terminal reported drawing, for the rest of the run.
+    LearnedWidths learned_;
     // Whether typed text is echoed (stty -echo: not), as the settings said last.
     bool echoTyped_;
     std::deque<unsigned char> queue_;
