@@ -25,18 +25,33 @@ public:
 
     bool dropTypedAhead(HANDLE input) override { return FlushConsoleInputBuffer(input) != 0; }
 
+    bool cursorAt(HANDLE screen, COORD& cursor) override {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        if (GetConsoleScreenBufferInfo(screen, &info) == 0) {
+            return false;
+        }
+        cursor = info.dwCursorPosition;
+        return true;
+    }
+
+    bool cursorFollowsTheScreen() override { return !underWine_; }
+
     DWORD processCount() override {
         DWORD processes[2] = {};
         return GetConsoleProcessList(processes, 2);
     }
 
     DWORD lastError() override { return GetLastError(); }
+
+private:
+    // wine's own functions, which Windows does not have, are its mark.
+    const bool underWine_ = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 };
 
 } // namespace
 
 ConsoleApi& systemConsole() {
-    // Stateless: every call goes straight to the system.
+    // Every call goes straight to the system; all it keeps is whether that is wine.
     static SystemConsole console;
     return console;
 }

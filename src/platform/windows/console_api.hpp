@@ -21,13 +21,18 @@ public:
     virtual bool readEvent(HANDLE input, INPUT_RECORD& event, DWORD& count) = 0;
     // FlushConsoleInputBuffer: events not yet read are dropped.
     virtual bool dropTypedAhead(HANDLE input) = 0;
+    // GetConsoleScreenBufferInfo's cursor position: false where it cannot be read.
+    virtual bool cursorAt(HANDLE screen, COORD& cursor) = 0;
+    // Whether the cursor moves as the screen draws. Not under wine, whose console
+    // is drawn by a terminal of the host system with widths wine does not know.
+    virtual bool cursorFollowsTheScreen() = 0;
     // GetConsoleProcessList's count: how many programs share the console.
     virtual DWORD processCount() = 0;
     // GetLastError, after a call that failed.
     virtual DWORD lastError() = 0;
 };
 
-// The system's console; it keeps nothing of its own.
+// The system's console; it keeps nothing of the game's.
 ConsoleApi& systemConsole();
 
 } // namespace goblins

@@ -72,7 +72,7 @@ private:
 } // namespace
 
 KeyboardConsole::KeyboardConsole(ConsoleApi& console, HANDLE input, DWORD found, HANDLE output)
-    : console_(console), input_(input), output_(console, output) {
+    : console_(console), input_(input), output_(console, output), widths_(console, output) {
     takeInput(console, input, found);
     setInterruptsEndTheGame(false);
 }
@@ -102,8 +102,21 @@ Key KeyboardConsole::readKey() {
     }
 }
 
+// Text with a cluster whose width is not known yet is shown at once, so that the
+// console's cursor tells how wide it drew it before anything measures it.
 void KeyboardConsole::write(std::string_view text) {
-    output_.stream().write(text.data(), static_cast<std::streamsize>(text.size()));
+    const auto gather = [this](std::string_view part) {
+        output_.stream().write(part.data(), static_cast<std::streamsize>(part.size()));
+    };
+    if (!output_.isConsole() || !widths_.holdsUnmeasured(text)) {
+        gather(text);
+        return;
+    }
+    flush();
+    widths_.showMeasuring(text, [this, &gather](std::string_view part) {
+        gather(part);
+        flush();
+    });
 }
 
 void KeyboardConsole::flush() {

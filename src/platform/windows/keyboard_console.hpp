@@ -7,6 +7,7 @@
 #include "platform/windows/console_api.hpp"
 #include "platform/windows/console_output.hpp"
 #include "platform/windows/console_rules.hpp"
+#include "platform/windows/console_widths.hpp"
 
 #include <istream>
 #include <optional>
@@ -30,6 +31,7 @@ public:
     Key readKey() override;
     void write(std::string_view text) override;
     void flush() override;
+    const DrawnWidths* drawnWidths() const override { return widths_.learned(); }
 
 private:
     std::istream& typedInput() override { return typed_; }
@@ -39,6 +41,7 @@ private:
     ConsoleApi& console_;
     HANDLE input_;
     Output output_;
+    ConsoleWidths widths_;
     TypedLines typedLines_{[this] { return readTypedLine(); }};
     std::istream typed_{&typedLines_};
     ConsoleKeys keys_;

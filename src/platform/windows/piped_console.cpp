@@ -60,8 +60,31 @@ PipedText::Decoding decodingOfInput(HANDLE input, UINT consoleCodePage, UINT ans
 
 // Bytes as they are: the C runtime's text mode would end a UTF-16 file at
 // its first 0x1A byte (the low one of U+041A) and fold the bytes 0D 0A.
-PipedConsole::PipedConsole() {
+PipedConsole::PipedConsole()
+    : PipedConsole(systemConsole(), std::cin, GetStdHandle(STD_OUTPUT_HANDLE),
+                   decodingOfInput(GetStdHandle(STD_INPUT_HANDLE), GetConsoleCP(), GetACP())) {
     _setmode(_fileno(stdin), _O_BINARY);
+}
+
+PipedConsole::PipedConsole(ConsoleApi& console, std::istream& input, HANDLE output,
+                           PipedText::Decoding decoding)
+    : output_(console, output), widths_(console, output),
+      lines_(
+          input, output_.stream(), [this] { output_.fail(); }, std::move(decoding)) {
+}
+
+// On a console, text with a cluster whose width is not known yet is shown at once
+// to learn it, as at the keyboard's console.
+void PipedConsole::write(std::string_view text) {
+    if (!output_.isConsole() || !widths_.holdsUnmeasured(text)) {
+        lines_.write(text);
+        return;
+    }
+    lines_.flush();
+    widths_.showMeasuring(text, [this](std::string_view part) {
+        lines_.write(part);
+        lines_.flush();
+    });
 }
 
 PipedConsole::~PipedConsole() {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "console/stream_console.hpp"
+#include "platform/windows/console_api.hpp"
 #include "platform/windows/console_output.hpp"
+#include "platform/windows/console_widths.hpp"
 
 #include <iostream>
 #include <string>
@@ -26,7 +28,10 @@ PipedText::Decoding decodingOfInput(HANDLE input, UINT consoleCodePage, UINT ans
 
 class PipedConsole final : public Console {
 public:
+    // On standard input and output.
     PipedConsole();
+    // On `input`, and on `output` through `console`.
+    PipedConsole(ConsoleApi& console, std::istream& input, HANDLE output, PipedText::Decoding decoding);
     ~PipedConsole() override;
     PipedConsole(const PipedConsole&) = delete;
     PipedConsole& operator=(const PipedConsole&) = delete;
@@ -35,13 +40,14 @@ public:
     void readLine(std::string& text) override { lines_.readLine(text); }
     bool readNumber(std::int32_t& value) override { return lines_.readNumber(value); }
     void skipChar() override { lines_.skipChar(); }
-    void write(std::string_view text) override { lines_.write(text); }
+    void write(std::string_view text) override;
     void flush() override { lines_.flush(); }
+    const DrawnWidths* drawnWidths() const override { return widths_.learned(); }
 
 private:
-    Output output_{systemConsole(), GetStdHandle(STD_OUTPUT_HANDLE)};
-    StreamConsole lines_{std::cin, output_.stream(), [this] { output_.fail(); },
-                         decodingOfInput(GetStdHandle(STD_INPUT_HANDLE), GetConsoleCP(), GetACP())};
+    Output output_;
+    ConsoleWidths widths_;
+    StreamConsole lines_;
 };
 
 } // namespace goblins

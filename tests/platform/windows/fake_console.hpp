@@ -35,6 +35,13 @@ public:
     std::u16string shownAtLastRead;
     DWORD inputModeAtLastRead = 0;
     DWORD programs = 2;
+    // The screen's cursor, moved by what is written: each UTF-16 unit one column,
+    // but for those in `drawnAs`, written alone, and the units that draw nothing.
+    COORD cursor{0, 0};
+    SHORT screenColumns = 80;
+    std::map<std::u16string, SHORT> drawnAs;
+    int cursorReads = 0;
+    bool followsTheScreen = true;
     // Run while a line or an event is being read, as the control handler's thread runs then.
     std::function<void()> whileReadingLine = [] {};
     std::function<void()> whileReadingEvent = [] {};
@@ -62,7 +69,14 @@ public:
         }
         shown.append(text, text + count);
         written = count;
+        moveCursor(std::u16string(text, text + count));
         return true;
+    }
+
+    bool cursorAt(HANDLE handle, COORD& at) override {
+        ++cursorReads;
+        at = cursor;
+        return handle == screen();
     }
 
     bool readLine(HANDLE handle, char16_t* buffer, DWORD capacity, DWORD& read) override {
@@ -101,8 +115,39 @@ public:
         return true;
     }
 
+    bool cursorFollowsTheScreen() override { return followsTheScreen; }
     DWORD processCount() override { return programs; }
     DWORD lastError() override { return ERROR_HANDLE_EOF; }
+
+private:
+    static bool drawsNothing(char16_t unit) {
+        const bool lowSurrogate = unit >= 0xDC00 && unit <= 0xDFFF;
+        return lowSurrogate || unit == 0xFE0F || unit == 0x200D || (unit >= 0x300 && unit <= 0x36F);
+    }
+
+    void advance(SHORT columns) {
+        cursor.X = static_cast<SHORT>(cursor.X + columns);
+        while (cursor.X >= screenColumns) {
+            cursor.X = static_cast<SHORT>(cursor.X - screenColumns);
+            ++cursor.Y;
+        }
+    }
+
+    void moveCursor(const std::u16string& text) {
+        const auto drawn = drawnAs.find(text);
+        if (drawn != drawnAs.end()) {
+            advance(drawn->second);
+            return;
+        }
+        for (const char16_t unit : text) {
+            if (unit == u'\n') {
+                cursor.X = 0;
+                ++cursor.Y;
+            } else if (!drawsNothing(unit)) {
+                advance(1);
+            }
+        }
+    }
 };
 
 // A key event as the console makes it.
