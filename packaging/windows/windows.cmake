@@ -42,6 +42,26 @@ goblins_windows_text(${goblins_windows_dir}/NOTICES.txt ${goblins_windows_build}
 install(FILES ${goblins_windows_build}/README.txt ${goblins_windows_build}/LICENSE.txt
               ${goblins_windows_build}/NOTICES.txt DESTINATION .)
 
+include(${CMAKE_CURRENT_LIST_DIR}/epoch.cmake)
+
+# The same sources give the same zip: cpack dates its entries, and strip the program's
+# header (its TimeDateStamp, and with it the CheckSum), from SOURCE_DATE_EPOCH. Where cpack
+# is not given one, it is GOBLINS_SOURCE_DATE's (cmake/release.cmake: the build's
+# SOURCE_DATE_EPOCH, else the latest debian/changelog entry's date), set in cpack's own
+# environment before it installs and strips.
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(goblins_source_epoch $ENV{SOURCE_DATE_EPOCH})
+else()
+  goblins_epoch_of("${GOBLINS_SOURCE_DATE}" goblins_source_epoch)
+endif()
+set(goblins_cpack_dates ${goblins_windows_build}/cpack_dates.cmake)
+file(CONFIGURE OUTPUT ${goblins_cpack_dates} CONTENT [[
+if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(ENV{SOURCE_DATE_EPOCH} @goblins_source_epoch@)
+endif()
+]] @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${goblins_cpack_dates})
+
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME goblins)
 set(CPACK_PACKAGE_VENDOR "The goblins developers")

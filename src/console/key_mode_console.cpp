@@ -15,9 +15,10 @@ constexpr std::size_t outputGathered = std::size_t{64} * 1024;
 
 KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
     : terminal_(terminal), echoTyped_(keys.echo),
-      editor_(keys, {[this](std::chrono::milliseconds wait) { return takeByte(wait); },
-                     [this](std::string_view text) { echo(text); },
-                     [this](LineSignal signal) { raise(signal); }, [this] { return terminal_.columns(); }}),
+      editor_(keys,
+              {[this](std::chrono::milliseconds wait) { return nextInput(wait); },
+               [this](std::string_view text) { echo(text); },
+               [this](LineSignal signal) { return raise(signal); }, [this] { return terminal_.columns(); }}),
       typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {
 }
 
@@ -92,7 +93,6 @@ std::optional<std::string> KeyModeConsole::readTypedLine() {
     if (!continues) {
         prompt_ = lineSoFar_;
     }
-    readingLine_ = true;
     auto line = continues ? editor_.continueLine() : editor_.readLine(prompt_);
     skipLineFeed_ = editor_.lastEnd() == LineEnd::carriageReturn;
     endedMidLine_ = line && line->back() != '\n';
@@ -102,69 +102,69 @@ std::optional<std::string> KeyModeConsole::readTypedLine() {
         lineSoFar_.clear();
     }
     wroteSinceLine_ = false;
-    readingLine_ = false;
     return line;
 }
 
-void KeyModeConsole::raise(LineSignal signal) {
+Input KeyModeConsole::raise(LineSignal signal) {
     flush();
     const auto continuedBefore = terminal_.continuations();
     terminal_.raise(signal);
-    showLineAgainIfContinued(continuedBefore);
+    return afterSignal(continuedBefore, Input::Kind::interrupted);
 }
 
-// After a stop and `fg`, the prompt and what was typed so far are shown again,
-// with the settings as the player left them.
-void KeyModeConsole::showLineAgainIfContinued(std::uint32_t continuedBefore) {
+// After a stop and `fg`, the prompt and what was typed so far are shown again, with the
+// settings as the player left them; `otherwise` when the game was not stopped.
+Input KeyModeConsole::afterSignal(std::uint32_t continuedBefore, Input::Kind otherwise) {
     if (terminal_.continuations() == continuedBefore) {
-        return;
+        return Input::met(otherwise);
     }
-    if (const auto keys = terminal_.editingKeys()) {
-        echoTyped_ = keys->echo;
-        editor_.setKeys(*keys);
+    Input continued = Input::met(Input::Kind::continued);
+    continued.keys = terminal_.editingKeys();
+    if (continued.keys) {
+        echoTyped_ = continued.keys->echo;
     }
-    if (readingLine_) {
-        editor_.showAgain();
-    }
+    return continued;
 }
 
-// A wait ended by a signal: a continue, or a resize, after which the line
-// being typed is drawn again at the terminal's new width.
-void KeyModeConsole::afterInterruption(std::uint32_t continuedBefore) {
-    if (terminal_.continuations() != continuedBefore) {
-        showLineAgainIfContinued(continuedBefore);
-    } else if (readingLine_) {
-        editor_.followWidth();
-    }
-}
-
-// The next byte typed, from the queue or the terminal; nullopt once the
-// input has ended, or when nothing comes within `wait`.
 std::optional<unsigned char> KeyModeConsole::takeByte(std::chrono::milliseconds wait) {
     for (;;) {
-        if (queue_.empty() && !fillQueue(wait)) {
-            return std::nullopt;
-        }
-        const unsigned char byte = queue_.front();
-        queue_.pop_front();
-        // The LF of a CR LF pair ends no second line.
-        const bool pairedLineFeed = skipLineFeed_ && byte == '\n';
-        skipLineFeed_ = false;
-        if (!pairedLineFeed) {
-            return byte;
+        const Input input = nextInput(wait);
+        switch (input.kind) {
+        case Input::Kind::byte: return input.byte;
+        case Input::Kind::timedOut:
+        case Input::Kind::ended: return std::nullopt;
+        case Input::Kind::continued:
+            if (input.keys) {
+                editor_.setKeys(*input.keys);
+            }
+            break;
+        case Input::Kind::resized:
+        case Input::Kind::interrupted: break;
         }
     }
 }
 
-bool KeyModeConsole::fillQueue(std::chrono::milliseconds wait) {
+// The next byte typed, from the queue or the terminal, or what the wait met instead.
+Input KeyModeConsole::nextInput(std::chrono::milliseconds wait) {
     for (;;) {
+        while (!queue_.empty()) {
+            const unsigned char byte = queue_.front();
+            queue_.pop_front();
+            // The LF of a CR LF pair ends no second line.
+            const bool pairedLineFeed = skipLineFeed_ && byte == '\n';
+            skipLineFeed_ = false;
+            if (!pairedLineFeed) {
+                return Input::typed(byte);
+            }
+        }
         flush();
         const auto continuedBefore = terminal_.continuations();
         switch (terminal_.readBytes(queue_, wait)) {
-        case ByteTerminal::Read::bytes: return true;
-        case ByteTerminal::Read::timedOut:
-        case ByteTerminal::Read::ended: return false;
-        case ByteTerminal::Read::interrupted: afterInterruption(continuedBefore); break;
+        case ByteTerminal::Read::bytes: break;
+        case ByteTerminal::Read::timedOut: return Input::met(Input::Kind::timedOut);
+        case ByteTerminal::Read::ended: return Input::met(Input::Kind::ended);
+        // A signal that ended the wait may have come with a resize.
+        case ByteTerminal::Read::interrupted: return afterSignal(continuedBefore, Input::Kind::resized);
         }
     }
 }

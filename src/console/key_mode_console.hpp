@@ -4,6 +4,7 @@
 // the web page each supply the bytes, the output and the signals.
 #pragma once
 
+#include "console/drawn_widths.hpp"
 #include "console/line_editor.hpp"
 #include "console/typed_input.hpp"
 
@@ -61,6 +62,7 @@ public:
     void write(std::string_view text) override;
     void flush() override;
     Charset charset() const override { return editor_.charset(); }
+    const DrawnWidths* drawnWidths() const override { return learned_.empty() ? nullptr : &learned_; }
 
 private:
     std::istream& typedInput() override { return typed_; }
@@ -70,18 +72,20 @@ private:
     std::optional<std::string> readTypedLine();
     void echo(std::string_view text);
     void settleLineSoFar();
-    void raise(LineSignal signal);
-    void showLineAgainIfContinued(std::uint32_t continuedBefore);
-    void afterInterruption(std::uint32_t continuedBefore);
+    Input raise(LineSignal signal);
+    Input afterSignal(std::uint32_t continuedBefore, Input::Kind otherwise);
+    // The next key's byte for readKey, with what a wait met between keys followed here.
     std::optional<unsigned char> takeByte(std::chrono::milliseconds wait);
-    bool fillQueue(std::chrono::milliseconds wait);
+    // What comes next: a byte from the queue, or what the terminal's wait met.
+    Input nextInput(std::chrono::milliseconds wait);
 
     ByteTerminal& terminal_;
+    // The widths the terminal reported drawing, for the rest of the run.
+    LearnedWidths learned_;
     // Whether typed text is echoed (stty -echo: not), as the settings said last.
     bool echoTyped_;
     std::deque<unsigned char> queue_;
     bool skipLineFeed_ = false;
-    bool readingLine_ = false;
     bool endedMidLine_ = false;
     bool wroteSinceLine_ = false;
     LineEditor editor_;

@@ -70,14 +70,17 @@ std::optional<std::string> LineEditor::continueLine() {
 
 std::optional<std::string> LineEditor::readRest() {
     for (;;) {
-        const auto byte = hooks_.next(waitForInput);
-        if (!byte) {
+        const Input input = hooks_.next(waitForInput);
+        if (input.kind == Input::Kind::byte) {
+            if (handle(input.byte)) {
+                break;
+            }
+        } else if (input.kind == Input::Kind::ended || input.kind == Input::Kind::timedOut) {
             finishPending();
             lastEnd_ = LineEnd::inputEnded;
             break;
-        }
-        if (handle(*byte)) {
-            break;
+        } else {
+            follow(input);
         }
     }
     switch (lastEnd_) {
@@ -98,6 +101,22 @@ std::string LineEditor::echoOfText() const {
     TextReader reader(charset());
     layOut(resumes_.front(), text_.size(), cursor, reader, &echo, nullptr);
     return echo;
+}
+
+void LineEditor::follow(const Input& input) {
+    switch (input.kind) {
+    case Input::Kind::resized: followWidth(); break;
+    case Input::Kind::continued:
+        if (input.keys) {
+            keys_ = *input.keys;
+        }
+        showAgain();
+        break;
+    case Input::Kind::byte:
+    case Input::Kind::interrupted:
+    case Input::Kind::timedOut:
+    case Input::Kind::ended: break;
+    }
 }
 
 // The cursor is at the start of a fresh row after `fg` (the shell wrote its notice and the
@@ -167,15 +186,7 @@ bool LineEditor::handle(unsigned char byte) {
     }
     quoteNext_ = false;
     if (byte == escape) {
-        // A cursor or function key has no place in a typed line, what a kitty key types has;
-        // an Enter after a key still ends the line.
-        std::string left;
-        const TypedKey key = decodeTypedKey(byte, hooks_.next, [&left](unsigned char after) {
-            left.insert(left.begin(), static_cast<char>(after));
-        });
-        const std::string typed = key.text + left;
-        return std::any_of(typed.begin(), typed.end(),
-                           [this](char c) { return handle(static_cast<unsigned char>(c)); });
+        return skipKey(byte);
     }
     if (endsLine(byte)) {
         return true;
@@ -184,6 +195,36 @@ bool LineEditor::handle(unsigned char byte) {
         append(byte);
     }
     return false;
+}
+
+// A cursor or function key has no place in a typed line; an Enter after it still ends the
+// line. What the wait met inside the key is followed once the key is over.
+bool LineEditor::skipKey(unsigned char escapeByte) {
+    std::vector<Input> met;
+    const NextByte nextByte = [this, &met](std::chrono::milliseconds wait) -> std::optional<unsigned char> {
+        for (;;) {
+            const Input input = hooks_.next(wait);
+            switch (input.kind) {
+            case Input::Kind::byte: return input.byte;
+            case Input::Kind::timedOut:
+            case Input::Kind::ended: return std::nullopt;
+            case Input::Kind::resized:
+            case Input::Kind::continued:
+            case Input::Kind::interrupted: met.push_back(input); break;
+            }
+        }
+    };
+    // A cursor or function key has no place in a typed line, what a kitty key types has;
+    // an Enter after a key still ends the line.
+    std::string left;
+    const TypedKey key = decodeTypedKey(escapeByte, nextByte, [&left](unsigned char after) {
+        left.insert(left.begin(), static_cast<char>(after));
+    });
+    for (const Input& input : met) {
+        follow(input);
+    }
+    const std::string typed = key.text + left;
+    return std::any_of(typed.begin(), typed.end(), [this](char c) { return handle(static_cast<unsigned char>(c)); });
 }
 
 // Returns false when the byte is text.
@@ -201,11 +242,11 @@ bool LineEditor::handleEditingKey(unsigned char byte) {
     } else if (is(byte, keys_.stop) || is(byte, keys_.start)) {
         // The terminal's own flow control, which a line never holds.
     } else if (is(byte, keys_.interrupt)) {
-        hooks_.raise(LineSignal::interrupt);
+        follow(hooks_.raise(LineSignal::interrupt));
     } else if (is(byte, keys_.quit)) {
-        hooks_.raise(LineSignal::quit);
+        follow(hooks_.raise(LineSignal::quit));
     } else if (is(byte, keys_.suspend)) {
-        hooks_.raise(LineSignal::suspend);
+        follow(hooks_.raise(LineSignal::suspend));
     } else {
         return false;
     }

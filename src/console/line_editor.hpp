@@ -43,14 +43,51 @@ enum class LineEnd { carriageReturn, lineFeed, endOfFile, inputEnded };
 // A byte source that waits at most this long waits until input comes or ends.
 inline constexpr std::chrono::milliseconds waitForInput = std::chrono::milliseconds::max();
 
+// What a wait for the next typed byte met: the editor's own loop handles each kind.
+struct Input {
+    enum class Kind : std::uint8_t {
+        // A byte typed.
+        byte,
+        // A signal ended the wait: the window may have a new width.
+        resized,
+        // The game was stopped and has been continued: the line is drawn again.
+        continued,
+        // A signal raised by the line came back, and nothing needs drawing.
+        interrupted,
+        // Nothing came within the wait.
+        timedOut,
+        // The input has ended.
+        ended,
+    };
+    Kind kind = Kind::ended;
+    unsigned char byte = 0;
+    // After a continue: the editing keys as the terminal's settings say now, if known.
+    std::optional<EditingKeys> keys;
+
+    static Input met(Kind kind) {
+        Input input;
+        input.kind = kind;
+        return input;
+    }
+    static Input typed(unsigned char byte) {
+        Input input = met(Kind::byte);
+        input.byte = byte;
+        return input;
+    }
+};
+
+// The next thing typed or met, waiting at most `wait`.
+using NextInput = std::function<Input(std::chrono::milliseconds wait)>;
+
 class LineEditor {
 public:
     struct Hooks {
-        // The next byte typed; with waitForInput, nullopt means the input has ended.
-        NextByte next;
+        // What comes next; with waitForInput, never timedOut.
+        NextInput next;
         std::function<void(std::string_view)> echo;
-        // Ctrl+C, Ctrl+\ and Ctrl+Z do to the game what they would do at the terminal.
-        std::function<void(LineSignal)> raise;
+        // Ctrl+C, Ctrl+\ and Ctrl+Z do to the game what they would do at the terminal; what came
+        // of it (continued, after a stop) is handled as any input met.
+        std::function<Input(LineSignal)> raise;
         // The terminal's width in columns; 0 or no function: an endless line.
         std::function<std::int32_t()> columns;
     };
@@ -69,13 +106,6 @@ public:
     void setKeys(const EditingKeys& keys) { keys_ = keys; }
     // The echo of the text typed so far, as it stands on screen.
     std::string echoOfText() const;
-    // After a continue: the prompt and the line typed so far drawn again at the
-    // terminal's width now, from the start of the row the cursor stands on,
-    // cleared to the end of the screen first where the terminal has cursor movement.
-    void showAgain();
-    // After a resize: if the width changed, the line is drawn again from its
-    // first row at the new width, as readline does.
-    void followWidth();
 
     Charset charset() const { return keys_.utf8 ? Charset::utf8 : Charset::eightBit; }
 
@@ -109,8 +139,19 @@ private:
     };
 
     std::optional<std::string> readRest();
+    // A resize, a continue or a signal's return, met while a line is read.
+    void follow(const Input& input);
+    // After a continue: the prompt and the line typed so far drawn again at the
+    // terminal's width now, from the start of the row the cursor stands on,
+    // cleared to the end of the screen first where the terminal has cursor movement.
+    void showAgain();
+    // After a resize: if the width changed, the line is drawn again from its
+    // first row at the new width, as readline does.
+    void followWidth();
     // Returns true when the byte ended the line.
     bool handle(unsigned char byte);
+    // Returns true when the key after the Esc ended the line.
+    bool skipKey(unsigned char escapeByte);
     bool handleEditingKey(unsigned char byte);
     bool endsLine(unsigned char byte);
     void append(unsigned char byte);

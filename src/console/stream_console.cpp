@@ -32,12 +32,17 @@ bool continuesSequence(const std::string& bytes, Traits::int_type next) {
     return continuesUtf8(bytes, static_cast<unsigned char>(Traits::to_char_type(next)));
 }
 
-bool isOneUtf8Character(std::string_view bytes) {
-    const Utf8Step step = stepUtf8(bytes, 0);
-    return step.wellFormed && step.length == bytes.size();
-}
-
 } // namespace
+
+PipedText::PipedText(std::streambuf& source, Decoding decoding)
+    : source_(source), decodeCodePage_(std::move(decoding.decodeCodePage)) {
+    const bool codePageWanted = decodeCodePage_ && decoding.whole != WholeInput::utf8;
+    if (!codePageWanted) {
+        decision_ = Decision::utf8;
+    } else {
+        decision_ = decoding.whole == WholeInput::notUtf8 ? Decision::codePage : Decision::undecided;
+    }
+}
 
 PipedText::int_type PipedText::underflow() {
     if (!started_) {
@@ -47,10 +52,11 @@ PipedText::int_type PipedText::underflow() {
     if (!text) {
         return traits_type::eof();
     }
+    // CR LF, LF and a CR alone (old Macintosh files, which Notepad keeps) each end a line.
     if (*text == std::string(1, carriageReturn)) {
+        text = std::string(1, lineFeed);
         ahead_ = nextCharacter();
-        if (ahead_ && *ahead_ == std::string(1, lineFeed)) {
-            text = std::move(ahead_);
+        if (ahead_ && *ahead_ == *text) {
             ahead_.reset();
         }
     }
@@ -75,6 +81,7 @@ void PipedText::readByteOrderMark() {
     };
     if (matches("\xEF\xBB\xBF")) {
         putBack_.clear();
+        decision_ = Decision::utf8;
     } else if (putBack_.empty() && matches("\xFF\xFE")) {
         putBack_.clear();
         encoding_ = Encoding::utf16LittleEndian;
@@ -109,8 +116,8 @@ std::optional<std::string> PipedText::take() {
     return nextCharacter();
 }
 
-// One character as UTF-8: a byte that is no part of one stays as it is, unless
-// a code page is given to read the rest of its line in.
+// One character as UTF-8, or the rest of a line where it is in a code page or
+// that is still to be decided. A byte that is no part of a character stays as it is.
 std::optional<std::string> PipedText::nextCharacter() {
     if (encoding_ != Encoding::utf8) {
         return nextUtf16Character();
@@ -120,20 +127,51 @@ std::optional<std::string> PipedText::nextCharacter() {
         return std::nullopt;
     }
     std::string bytes(1, traits_type::to_char_type(first));
-    // Only a sequence begun looks ahead: a key waits for no byte after it.
-    while (isCutShort(bytes) && continuesSequence(bytes, peekByte())) {
-        bytes += traits_type::to_char_type(takeByte());
-    }
-    if (first < 0x80 || isOneUtf8Character(bytes) || !decodeCodePage_) {
+    if (first < 0x80 || decision_ == Decision::utf8) {
+        // Only a sequence begun looks ahead: a key waits for no byte after it.
+        while (isCutShort(bytes) && continuesSequence(bytes, peekByte())) {
+            bytes += traits_type::to_char_type(takeByte());
+        }
         return bytes;
     }
     // A double-byte code page's second bytes may be ASCII: the line goes whole.
+    bytes = restOfLine(std::move(bytes));
+    if (decision_ == Decision::undecided) {
+        Utf8Check check;
+        check.take(bytes);
+        decision_ = check.allUtf8() ? Decision::utf8 : Decision::codePage;
+    }
+    return decision_ == Decision::utf8 ? bytes : decodeCodePage_(bytes);
+}
+
+std::string PipedText::restOfLine(std::string bytes) {
     for (int_type next = peekByte();
          !traits_type::eq_int_type(next, traits_type::eof()) && next != carriageReturn && next != lineFeed;
          next = peekByte()) {
         bytes += traits_type::to_char_type(takeByte());
     }
-    return decodeCodePage_(bytes);
+    return bytes;
+}
+
+void Utf8Check::take(std::string_view bytes) {
+    if (broken_) {
+        return;
+    }
+    std::string text = std::move(unfinished_);
+    unfinished_.clear();
+    text.append(bytes);
+    for (std::size_t at = 0; at < text.size();) {
+        const Utf8Step step = stepUtf8(text, at);
+        if (step.cutShort) {
+            unfinished_ = text.substr(at);
+            return;
+        }
+        if (!step.wellFormed) {
+            broken_ = true;
+            return;
+        }
+        at += step.length;
+    }
 }
 
 std::optional<std::string> PipedText::nextUtf16Character() {

@@ -349,13 +349,55 @@ std::string shownText(std::string_view text, Charset charset) {
     return shown;
 }
 
-std::int32_t displayWidth(std::string_view text, Charset charset, std::int32_t column) {
+namespace {
+
+// Each cluster as wide as the screen was seen to draw it, where it was.
+std::int32_t drawnWidth(std::string_view text, Charset charset, std::int32_t column,
+                        const DrawnWidths& drawn) {
+    const std::int32_t start = column;
+    TextReader reader(charset);
+    std::size_t clusterStart = 0;
+    std::int32_t clusterColumns = 0;
+    bool inCluster = false;
+    const auto closeCluster = [&](std::size_t end) {
+        if (inCluster) {
+            const std::int32_t seen = drawn.columnsOf(text.substr(clusterStart, end - clusterStart));
+            column += seen >= 0 ? seen : clusterColumns;
+        }
+        inCluster = false;
+    };
+    for (std::size_t at = 0; at < text.size();) {
+        const ShownPiece piece = reader.take(text, at);
+        if (piece.kind == Shown::tab) {
+            closeCluster(at);
+            column = nextTabStop(column);
+        } else if (piece.startsCluster || !inCluster) {
+            closeCluster(at);
+            clusterStart = at;
+            clusterColumns = piece.columns;
+            inCluster = true;
+        } else {
+            clusterColumns += piece.columns;
+        }
+        at += piece.length;
+    }
+    closeCluster(text.size());
+    return column - start;
+}
+
+} // namespace
+
+std::int32_t displayWidth(std::string_view text, Charset charset, std::int32_t column,
+                          const DrawnWidths* drawn) {
     const std::int32_t start = column;
     if (isPlainAscii(text)) {
         for (const char c : text) {
             column = c == tab ? nextTabStop(column) : column + 1;
         }
         return column - start;
+    }
+    if (drawn != nullptr) {
+        return drawnWidth(text, charset, column, *drawn);
     }
     TextReader reader(charset);
     for (std::size_t at = 0; at < text.size();) {

@@ -118,10 +118,12 @@ inline constexpr std::string_view standIn = "\xef\xbf\xbd";
 std::string controlPicture(unsigned char byte);
 
 // Text as the game prints it, and the columns it takes starting at `column`
-// (a tab reaches the next multiple of 8): names go through these wherever the
+// (a tab reaches the next multiple of 8), each character as wide as `drawn` saw
+// the screen draw it, or as the table says: names go through these wherever the
 // game prints or measures them.
 std::string shownText(std::string_view text, Charset charset = Charset::utf8);
-std::int32_t displayWidth(std::string_view text, Charset charset = Charset::utf8, std::int32_t column = 0);
+std::int32_t displayWidth(std::string_view text, Charset charset = Charset::utf8, std::int32_t column = 0,
+                          const DrawnWidths* drawn = nullptr);
 
 // The column a tab typed at `column` reaches.
 constexpr std::int32_t nextTabStop(std::int32_t column) {

@@ -6,33 +6,44 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace goblins {
 
 namespace {
 
-constexpr const char* helpStart = R"(
+constexpr const char* helpSummary = R"(
 A turn-based role-playing game for the text console: name your character,
 then face one goblin after another, with single key presses.
 
-  -h, --help     show this help and exit
-  -V, --version  show the version and exit
+)";
 
+constexpr const char* options = R"(  -h, --help     show this help and exit
+  -V, --version  show the version and exit
+)";
+
+constexpr const char* slashAndDashOptions = R"(  /?, /h, /help, -h, --help     show this help and exit
+  /v, /version, -V, --version   show the version and exit
+)";
+
+constexpr const char* helpKeys = R"(
 Keys, in either case:
   A  attack              S  status of you and the goblin
   I  inventory           C  create an item
   R  respawn             ? or /  the menu
   Q  quit, after a yes (Y) or no (N)
 
-When standard input is not a terminal, keys and typed lines are read from it
-in order, so a session can be piped in:  )";
+When standard input is not )";
 
 std::string helpText(const CommandLineConventions& conventions) {
-    const char* usage =
-        conventions.questionMarkAsksForHelp ? "Usage: goblins [/? | OPTION]" : "Usage: goblins [OPTION]";
-    return usage + std::string(helpStart) + conventions.pipedSession + "\n\nExit status: 0, 1 if " +
-           conventions.statusOneWhen + ",\n2 on a usage error.\nThe rules are " + conventions.rulesPlace +
-           ".\n";
+    const char* usage = conventions.slashOptions ? "Usage: goblins [/? | OPTION]" : "Usage: goblins [OPTION]";
+    const std::string interrupted =
+        *conventions.interruptedStatus == '\0' ? "" : std::string(", ") + conventions.interruptedStatus;
+    return usage + std::string(helpSummary) + (conventions.slashOptions ? slashAndDashOptions : options) +
+           helpKeys + conventions.interactiveInput +
+           ", keys and typed lines are read from it\nin order, so a session can be piped in:  " +
+           conventions.pipedSession + "\n\nExit status: 0, 1 if " + conventions.statusOneWhen +
+           ",\n2 on a usage error" + interrupted + ".\nThe rules are " + conventions.rulesPlace + ".\n";
 }
 
 std::string versionText() {
@@ -77,15 +88,38 @@ bool isOption(const std::string& argument) {
     return argument.size() > 1 && argument[0] == '-';
 }
 
+std::string inLowerCase(std::string text) {
+    for (char& letter : text) {
+        if (letter >= 'A' && letter <= 'Z') {
+            letter = static_cast<char>(letter - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+// A Windows program's own options, in any case; nullopt for any other argument.
+std::optional<CommandLine> windowsOption(const std::string& argument,
+                                         const CommandLineConventions& conventions) {
+    const std::string word = inLowerCase(argument);
+    if (word == "/?" || word == "-?" || word == "/h" || word == "/help") {
+        return CommandLine{Request::help, helpText(conventions)};
+    }
+    if (word == "/v" || word == "/version") {
+        return CommandLine{Request::version, versionText()};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& arguments,
                              const CommandLineConventions& conventions) {
     bool optionsEnded = false;
     for (const std::string& argument : arguments) {
-        const bool questionMark = argument == "/?" || argument == "-?";
-        if (!optionsEnded && questionMark && conventions.questionMarkAsksForHelp) {
-            return {Request::help, helpText(conventions)};
+        if (!optionsEnded && conventions.slashOptions) {
+            if (std::optional<CommandLine> answer = windowsOption(argument, conventions)) {
+                return *answer;
+            }
         }
         if (optionsEnded || !isOption(argument)) {
             return usageError("unexpected argument '" + argument + "'");

@@ -8,7 +8,7 @@
 namespace goblins {
 
 void underlineName(Console& out, const std::string& name, std::int32_t startColumn) {
-    const std::int32_t columns = displayWidth(name, out.charset(), startColumn);
+    const std::int32_t columns = displayWidth(name, out.charset(), startColumn, out.drawnWidths());
     if (columns > 0) {
         out.write(std::string(static_cast<std::size_t>(columns), '-'));
     }

@@ -16,8 +16,13 @@ struct CommandLineConventions {
     const char* rulesPlace = "in the manual page, goblins(6)";
     // What ends the game with status 1, after "1 if ".
     const char* statusOneWhen = "the input cannot be read or the output written";
-    // /? and -? ask for the help, as Windows programs have it.
-    bool questionMarkAsksForHelp = false;
+    // What the keyboard's text comes through, after "When standard input is not ".
+    const char* interactiveInput = "a terminal";
+    // The exit status of a game ended by an interrupt, after "2 on a usage error"; none if empty.
+    const char* interruptedStatus = "";
+    // Windows programs' options besides these: /?, /h and /help ask for the help, /v and
+    // /version for the version, in any case; -? asks for the help too.
+    bool slashOptions = false;
 };
 
 // Writes text to a stream; negative on failure, as std::fputs.

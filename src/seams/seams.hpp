@@ -22,6 +22,16 @@ inline constexpr Key enterKey = 13;
 // (a terminal set to an 8-bit character set, stty -iutf8).
 enum class Charset : std::uint8_t { utf8, eightBit };
 
+// The columns the screen was seen to draw characters in, where terminals disagree
+// and no table can know: what the terminal reported after drawing them.
+class DrawnWidths {
+public:
+    virtual ~DrawnWidths() = default;
+    // The columns the screen drew one character (an extended grapheme cluster, as
+    // UTF-8) in, or -1 when it has not been seen.
+    virtual std::int32_t columnsOf(std::string_view cluster) const = 0;
+};
+
 // Key presses, typed lines and numbers in, text out.
 class Console {
 public:
@@ -41,6 +51,9 @@ public:
     virtual void flush() = 0;
     // Names are shown in it as typed.
     virtual Charset charset() const { return Charset::utf8; }
+    // The widths the screen was seen to draw, which screens measure text with;
+    // nullptr where only the width table can tell.
+    virtual const DrawnWidths* drawnWidths() const { return nullptr; }
 };
 
 // The game's one source of random draws.

@@ -5,6 +5,7 @@
 #include "console/key_mode_console.hpp"
 #include "console/line_editor.hpp"
 #include "console/text.hpp"
+#include "support/key_notation.hpp"
 #include "support/scripted_terminal.hpp"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,10 @@ public:
         : typed_(std::move(typed)), columns_{columns},
           editor_(keys, {[this](std::chrono::milliseconds) { return next(); },
                          [this](std::string_view text) { echo_ += text; },
-                         [this](LineSignal signal) { signals_.push_back(signal); },
+                         [this](LineSignal signal) {
+                             signals_.push_back(signal);
+                             return Input::met(Input::Kind::interrupted);
+                         },
                          [this] { return widthNow(); }}) {}
 
     std::optional<std::string> readLine(std::string_view prompt = "") { return editor_.readLine(prompt); }
@@ -35,11 +39,11 @@ public:
     const std::vector<LineSignal>& signals() const { return signals_; }
 
 private:
-    std::optional<unsigned char> next() {
+    Input next() {
         if (at_ == typed_.size()) {
-            return std::nullopt;
+            return Input::met(Input::Kind::ended);
         }
-        return static_cast<unsigned char>(typed_[at_++]);
+        return Input::typed(static_cast<unsigned char>(typed_[at_++]));
     }
 
     std::string typed_;
@@ -165,22 +169,20 @@ TEST(LineEditor, BackspaceTakesBackWhatOneCharacterShows) {
 TEST(LineEditor, RubsOutAcrossTheRightMargin) {
     const std::string up = "\x1b[1A";
     const TypedLine cases[] = {
-        {"a letter in the last column",
-         "abcd\x7f"
-         "x\r",
-         "abcx", "abcd\r\x1b[9C \r\x1b[9Cx\n"},
-        {"back over the wrap", "abcde\x7f\x7f\r", "abc", "abcde" + rubOut(1) + up + "\r\x1b[9C \r\x1b[9C\n"},
+        {"a letter in the last column", keys("abcd<BS>x<CR>"), "abcx", "abcd\r\x1b[9C \r\x1b[9Cx\n"},
+        {"back over the wrap", keys("abcde<BS><BS><CR>"), "abc",
+         "abcde" + rubOut(1) + up + "\r\x1b[9C \r\x1b[9C\n"},
         {"a wide letter that did not fit, and the blank it left", "abc\xe5\xa4\xaa\x7f\x7f\r", "ab",
          "abc\xe5\xa4\xaa" + rubOut(2) + up + "\r\x1b[9C" + rubOut(1) + "\n"},
-        {"a tab to the margin is spaces", "ab\t\x7f\r", "ab", "ab  \r\x1b[8C  \r\x1b[8C\n"},
-        {"a tab at the margin starts the next row", "abcd\t\x7f\x7f\r", "abc",
+        {"a tab to the margin is spaces", keys("ab<Tab><BS><CR>"), "ab", "ab  \r\x1b[8C  \r\x1b[8C\n"},
+        {"a tab at the margin starts the next row", keys("abcd<Tab><BS><BS><CR>"), "abc",
          "abcd        " + rubOut(8) + up + "\r\x1b[9C \r\x1b[9C\n"},
-        {"^A parted by the margin", "abc\x01\x7f\r", "abc",
+        {"^A parted by the margin", keys("abc<C-a><BS><CR>"), "abc",
          "abc^A" + up + "\r\x1b[9C  " + up + "\r\x1b[9C\n"},
         {"a mark after Backspace went back over the wrap", "abcex\x7f\xcc\x81\r", "abce\xcc\x81",
          "abcex" + rubOut(1) + up + "\r\x1b[9Ce\xcc\x81\n"},
-        {"a tab that fits stays a tab", "\t\x7f\r", "", "\t" + rubOut(2) + "\n"},
-        {"Ctrl+U over two rows", "abcdef\x15\r", "",
+        {"a tab that fits stays a tab", keys("<Tab><BS><CR>"), "", "\t" + rubOut(2) + "\n"},
+        {"Ctrl+U over two rows", keys("abcdef<C-u><CR>"), "",
          "abcdef" + rubOut(2) + up + "\r\x1b[9C \r\x1b[9C" + rubOut(3) + "\n"},
     };
     for (const TypedLine& c : cases) {
@@ -192,7 +194,7 @@ TEST(LineEditor, RubsOutAcrossTheRightMargin) {
 }
 
 TEST(LineEditor, CtrlDAfterTextEndsTheAnswerWithThatText) {
-    ScriptedLine line("Her\x04o\r");
+    ScriptedLine line(keys("Her<C-d>o<CR>"));
     EXPECT_EQ(line.readLine(), "Her");
     EXPECT_EQ(line.lastEnd(), LineEnd::endOfFile);
     EXPECT_EQ(line.echo(), "Her");
@@ -201,14 +203,14 @@ TEST(LineEditor, CtrlDAfterTextEndsTheAnswerWithThatText) {
 
 // As at the terminal, what Ctrl+D gave away cannot be erased; a mark typed next still sits on its letter.
 TEST(LineEditor, ReadingOnAfterCtrlDKeepsTheTextBeforeIt) {
-    ScriptedLine line("Jose\x04\xcc\x81\x7f\x7f\x7f\x7f\x7fs\r");
+    ScriptedLine line(keys("Jose<C-d><xcc><x81><BS><BS><BS><BS><BS>s<CR>"));
     EXPECT_EQ(line.readLine("Name: "), "Jose");
     EXPECT_EQ(line.continueLine(), "\xcc\x81s\n");
     EXPECT_EQ(line.echo(), "Jose\xcc\x81s\n");
 }
 
 TEST(LineEditor, ASequenceCutShortByCtrlDIsCompletedByWhatFollows) {
-    ScriptedLine line("Zo\xc3\x04\xab\x7f\r");
+    ScriptedLine line(keys("Zo<xc3><C-d><xab><BS><CR>"));
     EXPECT_EQ(line.readLine("Name: "), "Zo\xc3");
     EXPECT_EQ(line.continueLine(), "\xab\n");
     EXPECT_EQ(line.echo(), "Zo" + standInText + rubOut(1) + "\xc3\xab\n");
@@ -216,20 +218,15 @@ TEST(LineEditor, ASequenceCutShortByCtrlDIsCompletedByWhatFollows) {
 
 TEST(LineEditor, CtrlVQuotesTheNextByteAndCtrlRDrawsTheLineAgain) {
     const TypedLine cases[] = {
-        {"a quoted Ctrl+C is text",
-         "a\x16\x03"
-         "b\r",
+        {"a quoted Ctrl+C is text", keys("a<C-v><C-c>b<CR>"),
          "a\x03"
          "b",
          "a^Cb\n"},
-        {"a quoted Enter", "\x16\rx\r", "\rx", "^Mx\n"},
-        {"a quoted Backspace", "a\x16\x7f\x7f\r", "a", "a^?" + rubOut(2) + "\n"},
-        {"a quoted line feed still ends the line", "a\x16\n", "a", "a\n"},
-        {"a quoted Ctrl+V", "\x16\x16\r", "\x16", "^V\n"},
-        {"Ctrl+R",
-         "a\x01\tb\x12"
-         "c\r",
-         "a\x01\tbc", "a^A\tb^R\nName: a^A\tbc\n"},
+        {"a quoted Enter", keys("<C-v><CR>x<CR>"), "\rx", "^Mx\n"},
+        {"a quoted Backspace", keys("a<C-v><BS><BS><CR>"), "a", "a^?" + rubOut(2) + "\n"},
+        {"a quoted line feed still ends the line", keys("a<C-v><LF>"), "a", "a\n"},
+        {"a quoted Ctrl+V", keys("<C-v><C-v><CR>"), "\x16", "^V\n"},
+        {"Ctrl+R", keys("a<C-a><Tab>b<C-r>c<CR>"), "a\x01\tbc", "a^A\tb^R\nName: a^A\tbc\n"},
     };
     for (const TypedLine& c : cases) {
         SCOPED_TRACE(c.what);
@@ -242,7 +239,7 @@ TEST(LineEditor, CtrlVQuotesTheNextByteAndCtrlRDrawsTheLineAgain) {
 
 TEST(LineEditor, CtrlRDrawsTheRowsAfreshForTheWidthNow) {
     // The window grew: after the redraw, the tab that filled the row's end is a tab again.
-    ScriptedLine line("abcd\t\x12\x7f\r", 12);
+    ScriptedLine line(keys("abcd<Tab><C-r><BS><CR>"), 12);
     line.thenColumns(80);
     EXPECT_EQ(line.readLine("Name: "), "abcd\n");
     EXPECT_EQ(line.echo(), "abcd  ^R\nName: abcd\t" + rubOut(6) + "\n");

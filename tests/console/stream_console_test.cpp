@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The console on one stream, as when the game is driven through a pipe.
 #include "console/stream_console.hpp"
+#include "support/key_notation.hpp"
 #include "support/scripted.hpp"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,8 @@ TEST(StreamConsole, KeysAndLinesComeInOrderFromOneStream) {
     StreamConsole console(in, out);
     EXPECT_EQ(console.readKey(), 's');
     EXPECT_EQ(console.readKey(), unboundKey);
-    EXPECT_EQ(console.readKey(), enterKey);
+    // A CR alone ends a line in piped text, as LF does.
+    EXPECT_EQ(console.readKey(), '\n');
     std::string name;
     console.readLine(name);
     EXPECT_EQ(name, "Hero");
@@ -58,6 +60,29 @@ TEST(StreamConsole, KeysAndLinesComeInOrderFromOneStream) {
     EXPECT_EQ(console.readKey(), 'q');
     EXPECT_EQ(console.readKey(), endOfInput);
     EXPECT_EQ(console.readKey(), endOfInput);
+}
+
+// The byte that ends what an Esc began, a line end or a letter's, is the next key, not lost.
+TEST(StreamConsole, TheKeyAfterAnEscIsKept) {
+    struct Case {
+        std::string typed;
+        std::vector<Key> read;
+    };
+    const Case cases[] = {
+        {keys("<Esc><LF>s"), {unboundKey, '\n', 's'}},  {keys("<Esc><CR>s"), {unboundKey, '\n', 's'}},
+        {keys("<Esc>[<LF>s"), {unboundKey, '\n', 's'}}, {keys("<Esc>O1<LF>s"), {unboundKey, '\n', 's'}},
+        {keys("<Esc><xc3>y"), {unboundKey, 'y'}},       {keys("<Esc><xe2><x82>n"), {unboundKey, 'n'}},
+    };
+    for (const Case& c : cases) {
+        std::istringstream in(c.typed);
+        std::ostringstream out;
+        StreamConsole console(in, out);
+        std::vector<Key> read;
+        for (Key key = console.readKey(); key != endOfInput; key = console.readKey()) {
+            read.push_back(key);
+        }
+        EXPECT_EQ(read, c.read) << notationOf(c.typed);
+    }
 }
 
 // Input as a pipe whose writer answers each prompt: nothing is ready until the
@@ -152,9 +177,9 @@ std::string fromLatin1(std::string_view bytes) {
     return text;
 }
 
-std::string readWhole(const std::string& bytes, const PipedText::DecodeCodePage& decodeCodePage) {
+std::string readWhole(const std::string& bytes, PipedText::Decoding decoding) {
     std::istringstream source(bytes);
-    PipedText text(*source.rdbuf(), decodeCodePage);
+    PipedText text(*source.rdbuf(), std::move(decoding));
     return {std::istreambuf_iterator<char>(&text), std::istreambuf_iterator<char>()};
 }
 
@@ -169,7 +194,11 @@ TEST(PipedText, SessionFilesAsEditorsSaveThem) {
     const Case cases[] = {
         {"UTF-8", "Jos\xc3\xa9\nsqy", "Jos\xc3\xa9\nsqy", "Jos\xc3\xa9\nsqy"},
         {"CR LF line ends", "Sword\r\nBlade\r\n3\r\n", "Sword\nBlade\n3\n", "Sword\nBlade\n3\n"},
-        {"CR alone, CR CR LF", "\r\ra\r\r\n\r", "\r\ra\r\n\r", "\r\ra\r\n\r"},
+        {"CR alone, CR CR LF", "\r\ra\r\r\n\r", "\n\na\n\n\n", "\n\na\n\n\n"},
+        {"CR alone in UTF-16LE",
+         "\xff\xfe"
+         "a\0\r\0b\0\r\0\r\0\n\0"s,
+         "a\nb\n\n", "a\nb\n\n"},
         {"a UTF-8 byte-order mark", "\xef\xbb\xbfHero\r\n", "Hero\n", "Hero\n"},
         {"a byte-order mark later on is kept", "a\xef\xbb\xbf", "a\xef\xbb\xbf", "a\xef\xbb\xbf"},
         {"the start of a mark only", "\xef\xbbX\n", "\xef\xbbX\n", "\xc3\xaf\xc2\xbbX\n"},
@@ -189,14 +218,68 @@ TEST(PipedText, SessionFilesAsEditorsSaveThem) {
         {"the start of a big-endian mark only", "\xfeX\n", "\xfeX\n", "\xc3\xbeX\n"},
         {"bytes of a code page", "Jos\xe9\r\nsqy", "Jos\xe9\nsqy", "Jos\xc3\xa9\nsqy"},
         {"UTF-8 before a code page's byte in one line", "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6",
-         "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6", "\xc3\xa9\xc3\xa9 \xc3\xa9\nJ\xc3\xb6"},
+         "\xc3\xa9\xe9 \xe9\nJ\xc3\xb6", "\xc3\x83\xc2\xa9\xc3\xa9 \xc3\xa9\nJ\xc3\x83\xc2\xb6"},
         {"a broken sequence at the end", "ab\xe2\x82", "ab\xe2\x82", "ab\xc3\xa2\xc2\x82"},
         {"U+FFFD itself", "\xef\xbf\xbd", "\xef\xbf\xbd", "\xef\xbf\xbd"},
         {"nothing", "", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(readWhole(c.bytes, {}), c.text) << c.what;
-        EXPECT_EQ(readWhole(c.bytes, fromLatin1), c.withCodePage) << c.what << ", with a code page";
+        EXPECT_EQ(readWhole(c.bytes, {{}, PipedText::WholeInput::unseen}), c.text) << c.what;
+        EXPECT_EQ(readWhole(c.bytes, {fromLatin1, PipedText::WholeInput::unseen}), c.withCodePage)
+            << c.what << ", with a code page";
+    }
+}
+
+// Each input in one encoding: no character read in another than its neighbours.
+TEST(PipedText, AnInputIsDecodedOneWayFromStartToEnd) {
+    using Whole = PipedText::WholeInput;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Whole whole;
+        std::string text;
+    };
+    // The bytes E1 BF 81 are UTF-8 for one letter, and Latin-1 for three.
+    const Case cases[] = {
+        {"a file found UTF-8", "\xe1\xbf\x81 \xc3\xa9\n", Whole::utf8, "\xe1\xbf\x81 \xc3\xa9\n"},
+        {"a file found not UTF-8", "\xe1\xbf\x81\nab\n\xe9", Whole::notUtf8,
+         "\xc3\xa1\xc2\xbf\xc2\x81\nab\n\xc3\xa9"},
+        {"a file found not UTF-8 with a UTF-8 mark", "\xef\xbb\xbf\xe1\xbf\x81\xe9", Whole::notUtf8,
+         "\xe1\xbf\x81\xe9"},
+        {"a pipe whose first line beyond ASCII is UTF-8", "ab\n\xc3\xa9\n\xe9", Whole::unseen,
+         "ab\n\xc3\xa9\n\xe9"},
+        {"a pipe whose first line beyond ASCII is not", "ab\n\xe1\xbf\x81\xe9\n\xc3\xa9", Whole::unseen,
+         "ab\n\xc3\xa1\xc2\xbf\xc2\x81\xc3\xa9\n\xc3\x83\xc2\xa9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(readWhole(c.bytes, {fromLatin1, c.whole}), c.text) << c.what;
+    }
+}
+
+TEST(Utf8Check, TakesBytesInParts) {
+    struct Case {
+        std::vector<std::string> parts;
+        bool allUtf8;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"ab", "\xd0",
+          "\x96"
+          "c"},
+         true},
+        {{"\xe1\xbf", "\x81"}, true},
+        {{"ab\xd0"}, false},
+        {{"\xd4\xb8\xe4\xee"}, false},
+        {{"\xe9", "abc"}, false},
+    };
+    for (const Case& c : cases) {
+        Utf8Check check;
+        std::string whole;
+        for (const std::string& part : c.parts) {
+            check.take(part);
+            whole += part;
+        }
+        EXPECT_EQ(check.allUtf8(), c.allUtf8) << ::testing::PrintToString(whole);
     }
 }
 
@@ -212,6 +295,17 @@ TEST(StreamConsole, ASessionSavedOnWindowsPlaysAsOneSavedHere) {
     EXPECT_NE(unix.output.find("\t1. Sword (Blade)\n"), std::string::npos) << unix.output;
     EXPECT_EQ(saved.output, unix.output);
     EXPECT_EQ(saved.status, unix.status);
+}
+
+// Notepad opens and keeps old Macintosh files, whose lines end in a CR alone.
+TEST(StreamConsole, ASessionWithCrLineEndsPlaysAsOneWithLineFeeds) {
+    const PipedResult withLineFeeds = playPiped("Cr\nsqy\n");
+    EXPECT_NE(withLineFeeds.output.find("Goodbye"), std::string::npos) << withLineFeeds.output;
+    for (const std::string mark : {"", "\xef\xbb\xbf"}) {
+        const PipedResult withCrs = playPiped(mark + "Cr\rsqy\r");
+        EXPECT_EQ(withCrs.output, withLineFeeds.output) << (mark.empty() ? "no mark" : "a byte-order mark");
+        EXPECT_EQ(withCrs.status, withLineFeeds.status);
+    }
 }
 
 TEST(StreamConsole, PipedSessionPlaysLikeTheKeyboard) {

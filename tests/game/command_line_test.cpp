@@ -78,11 +78,13 @@ TEST(ParseCommandLine, TheFirstOptionDecides) {
     }
 }
 
-TEST(ParseCommandLine, QuestionMarksAskForHelpWhereThePlatformSaysSo) {
+TEST(ParseCommandLine, WindowsOptionsAskForHelpAndTheVersionWhereThePlatformSaysSo) {
     CommandLineConventions windows;
     windows.pipedSession = "type session.txt | goblins.exe";
     windows.rulesPlace = "in README.txt";
-    windows.questionMarkAsksForHelp = true;
+    windows.interactiveInput = "a console";
+    windows.interruptedStatus = "and 0xC000013A when Ctrl+C ends the game";
+    windows.slashOptions = true;
     struct Case {
         std::vector<std::string> arguments;
         Request here;
@@ -93,7 +95,20 @@ TEST(ParseCommandLine, QuestionMarksAskForHelpWhereThePlatformSaysSo) {
         {{"-?"}, Request::usageError, Request::help},
         {{"/?", "--bogus"}, Request::usageError, Request::help},
         {{"--", "/?"}, Request::usageError, Request::usageError},
-        {{"/h"}, Request::usageError, Request::usageError},
+        {{"/h"}, Request::usageError, Request::help},
+        {{"/H"}, Request::usageError, Request::help},
+        {{"/help"}, Request::usageError, Request::help},
+        {{"/HELP"}, Request::usageError, Request::help},
+        {{"/hElP"}, Request::usageError, Request::help},
+        {{"/v"}, Request::usageError, Request::version},
+        {{"/V"}, Request::usageError, Request::version},
+        {{"/version"}, Request::usageError, Request::version},
+        {{"/VERSION"}, Request::usageError, Request::version},
+        {{"/V", "/?"}, Request::usageError, Request::version},
+        {{"/he"}, Request::usageError, Request::usageError},
+        {{"/x"}, Request::usageError, Request::usageError},
+        {{"--", "/v"}, Request::usageError, Request::usageError},
+        {{"-H"}, Request::usageError, Request::usageError},
     };
     for (const Case& c : cases) {
         const std::string shown = ::testing::PrintToString(c.arguments);
@@ -107,6 +122,16 @@ TEST(ParseCommandLine, QuestionMarksAskForHelpWhereThePlatformSaysSo) {
     EXPECT_NE(help.find("so a session can be piped in:  type session.txt | goblins.exe\n"), std::string::npos)
         << help;
     EXPECT_NE(help.find("\nThe rules are in README.txt.\n"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n  /?, /h, /help, -h, --help     show this help and exit\n"
+                        "  /v, /version, -V, --version   show the version and exit\n"),
+              std::string::npos)
+        << help;
+    EXPECT_NE(help.find("\nWhen standard input is not a console, keys"), std::string::npos) << help;
+    EXPECT_NE(help.find("\n2 on a usage error, and 0xC000013A when Ctrl+C ends the game.\n"),
+              std::string::npos)
+        << help;
+    EXPECT_EQ(help.find("terminal"), std::string::npos) << help;
+    EXPECT_EQ(parseCommandLine({"/V"}, windows).text, parseCommandLine({"--version"}).text);
     EXPECT_EQ(help.find("printf"), std::string::npos) << help;
     EXPECT_EQ(help.find("goblins(6)"), std::string::npos) << help;
     const std::string here = parseCommandLine({"--help"}).text;

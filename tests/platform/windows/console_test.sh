@@ -5,6 +5,7 @@
 # the screen (or for the game's exit), never for time to pass.
 # Usage: console_test.sh WINE-RUNNER GOBLINS-EXE KEYS-INJECTOR-EXE
 set -u
+command -v tmux >/dev/null || { echo "FAIL: this test needs tmux (Debian package tmux), which is not installed"; exit 1; }
 runner=$1
 exe=$2
 injector=$3

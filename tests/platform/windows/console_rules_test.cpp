@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The Windows console's key events as keys, and its lines as typed input.
 #include "console/typed_input.hpp"
-#include "console/windows_input.hpp"
+#include "platform/windows/console_rules.hpp"
 
 #include <gtest/gtest.h>
 

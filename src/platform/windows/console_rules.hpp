@@ -2,8 +2,8 @@
 // What the Windows console's input means to the game: a key event as a key,
 // a line from the console's own line read as typed input, a control event,
 // piped bytes' code page, and the end of a game in a window of its own.
-// Portable, so that it is tested on every platform; platform/windows/console.cpp
-// reads the console.
+// Without the system's headers, so that it is tested on every platform; the
+// other files here read the console.
 #pragma once
 
 #include "seams/seams.hpp"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Key events as keys, console lines as typed input, and the rest of what the
-// Windows console's input means.
-#include "console/windows_input.hpp"
+// Windows console's input means, without the system's headers.
+#include "platform/windows/console_rules.hpp"
 
 #include "console/text.hpp"
 
