@@ -60,6 +60,19 @@ TEST(StreamConsole, KeysAndLinesComeInOrderFromOneStream) {
     EXPECT_EQ(console.readKey(), endOfInput);
 }
 
+// A pipe carries no burst a terminal wrote: "ESC [ M" is SCO's F1 however many bytes
+// follow it, and those bytes are keys of their own, never a mouse report.
+TEST(StreamConsole, ScoF1InAStreamIsAKeyOfItsOwn) {
+    std::istringstream in("\x1b[Ms?q");
+    std::ostringstream out;
+    StreamConsole console(in, out);
+    EXPECT_EQ(console.readKey(), unboundKey);
+    EXPECT_EQ(console.readKey(), 's');
+    EXPECT_EQ(console.readKey(), '?');
+    EXPECT_EQ(console.readKey(), 'q');
+    EXPECT_EQ(console.readKey(), endOfInput);
+}
+
 // Input as a pipe whose writer answers each prompt: nothing is ready until the
 // reader asks, and each byte comes alone, noting what had been passed on by then.
 class AnsweringInput final : public std::streambuf {
