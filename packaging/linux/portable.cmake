@@ -18,8 +18,17 @@ find_file(GOBLINS_LIBC_COPYRIGHT copyright PATHS /usr/share/doc/libc6 NO_DEFAULT
 find_file(GOBLINS_LGPL_TEXT LGPL-2.1 PATHS /usr/share/common-licenses NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 find_program(GOBLINS_TAR tar REQUIRED)
 
-configure_file(${CMAKE_CURRENT_LIST_DIR}/README.txt ${goblins_portable_stage}/README.txt @ONLY)
-configure_file(${CMAKE_CURRENT_LIST_DIR}/NOTICES.txt ${goblins_portable_stage}/NOTICES.txt @ONLY)
+# The archive's texts, without the licence tag of their sources.
+function(goblins_portable_text name)
+  set(source ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/${name})
+  file(READ ${source} text)
+  string(REGEX REPLACE "^SPDX-License-Identifier: MIT\n" "" text "${text}")
+  file(CONFIGURE OUTPUT ${goblins_portable_stage}/${name} CONTENT "${text}" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+endfunction()
+
+goblins_portable_text(README.txt)
+goblins_portable_text(NOTICES.txt)
 
 # Files dated as the release, owned by no one, in the order of their names; gzip -n
 # leaves out the archive's own name and time.

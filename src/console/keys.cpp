@@ -57,14 +57,17 @@ void endWith(unsigned char byte, const PutBack& putBack) {
     }
 }
 
-// A sequence's parameters as far as they are kept, and its final byte if it has one.
+// A sequence's parameters as far as they are kept, whether that is all of them, and
+// its final byte if it has one.
 struct Sequence {
     std::string parameters;
+    bool whole = true;
     std::optional<unsigned char> final;
 };
 
 // Consumes the rest of a sequence: parameters, however many, up to its final byte.
 Sequence readSequence(std::string parameters, const NextByte& next, const PutBack& putBack) {
+    bool whole = true;
     for (;;) {
         const auto byte = next(escapeSequenceWait);
         if (!byte) {
@@ -72,11 +75,13 @@ Sequence readSequence(std::string parameters, const NextByte& next, const PutBac
         }
         if (!isParameterOrIntermediate(*byte)) {
             endWith(*byte, putBack);
-            return {std::move(parameters), *byte};
+            return {std::move(parameters), whole, *byte};
         }
         // Longer than any key: garbage, consumed but not kept.
         if (parameters.size() < kittyParametersKept) {
             parameters += static_cast<char>(*byte);
+        } else {
+            whole = false;
         }
     }
 }
@@ -205,7 +210,7 @@ TypedKey decodeControlSequence(const NextByte& next, const PutBack& putBack) {
     }
     if (isParameterOrIntermediate(*byte)) {
         const Sequence sequence = readSequence(std::string(1, static_cast<char>(*byte)), next, putBack);
-        return sequence.final == kittyFinal ? kittyKey(sequence.parameters) : unbound;
+        return sequence.final == kittyFinal && sequence.whole ? kittyKey(sequence.parameters) : unbound;
     }
     endWith(*byte, putBack);
     return unbound;

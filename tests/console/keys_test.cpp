@@ -218,6 +218,26 @@ TEST(DecodeKey, OtherKittyKeysAreOneUnboundKeyTypingNothing) {
     }
 }
 
+// A sequence longer than any key is garbage however it starts: the part of it kept
+// is no Enter, and types nothing.
+TEST(DecodeKey, AKittySequenceLongerThanAnyKeyIsOneUnboundKey) {
+    std::string repeatedText;
+    for (int i = 0; i < 30; ++i) {
+        repeatedText += "97:";
+    }
+    const std::string cases[] = {
+        "[13" + std::string(70, ':') + ";5u", // Ctrl+Enter, its alternates padded out
+        "[97;1;" + repeatedText + "97u",      // a letter with a text too long for a key
+        "[" + std::string(70, '0') + "13u",   // Enter's code after a run of zeros
+    };
+    for (const std::string& after : cases) {
+        const Decoded decoded = decodeTyped(27, together(after + "s"));
+        EXPECT_EQ(decoded.key.key, unboundKey) << after;
+        EXPECT_EQ(decoded.key.text, "") << after;
+        EXPECT_EQ(decoded.consumed, after.size()) << after;
+    }
+}
+
 // Every terminal's dialect: each key is one key bound to nothing, which takes
 // its own bytes and no more, and leaves a line end after it for the next key.
 TEST(DecodeKey, EveryDialectsKeysAreOneUnboundKeyEach) {

@@ -63,15 +63,18 @@ TEST(StreamConsole, KeysAndLinesComeInOrderFromOneStream) {
 }
 
 // The byte that ends what an Esc began, a line end or a letter's, is the next key, not lost.
+// A pipe carries no burst a terminal wrote: "ESC [ M" is SCO's F1 however many bytes follow
+// it, and those bytes are keys of their own, never a mouse report.
 TEST(StreamConsole, TheKeyAfterAnEscIsKept) {
     struct Case {
         std::string typed;
         std::vector<Key> read;
     };
     const Case cases[] = {
-        {keys("<Esc><LF>s"), {unboundKey, '\n', 's'}},  {keys("<Esc><CR>s"), {unboundKey, '\n', 's'}},
-        {keys("<Esc>[<LF>s"), {unboundKey, '\n', 's'}}, {keys("<Esc>O1<LF>s"), {unboundKey, '\n', 's'}},
-        {keys("<Esc><xc3>y"), {unboundKey, 'y'}},       {keys("<Esc><xe2><x82>n"), {unboundKey, 'n'}},
+        {keys("<Esc><LF>s"), {unboundKey, '\n', 's'}},     {keys("<Esc><CR>s"), {unboundKey, '\n', 's'}},
+        {keys("<Esc>[<LF>s"), {unboundKey, '\n', 's'}},    {keys("<Esc>O1<LF>s"), {unboundKey, '\n', 's'}},
+        {keys("<Esc><xc3>y"), {unboundKey, 'y'}},          {keys("<Esc><xe2><x82>n"), {unboundKey, 'n'}},
+        {keys("<Esc>[Ms?q"), {unboundKey, 's', '?', 'q'}},
     };
     for (const Case& c : cases) {
         std::istringstream in(c.typed);

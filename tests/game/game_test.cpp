@@ -62,6 +62,16 @@ TEST(GameSession, RespawnWhileAliveMakesFreshCharacterWithoutMenu) {
     EXPECT_EQ(session.console.output(), expected);
 }
 
+// A respawn, and another after it, keeps the name typed at start-up.
+TEST(GameSession, RespawnKeepsThePlayersOwnName) {
+    Session session("rrs", "Zora\n");
+    session.play();
+    const std::string respawned = "You have respawned with full life and empty exp.\n\n";
+    EXPECT_EQ(session.afterStartup(), respawned + respawned +
+                                          Sheet::startupHero().name("Zora").dex(15).text() + "\n" +
+                                          Sheet::firstGoblin().text() + "\n\n");
+}
+
 TEST(GameSession, EmptyNameIsAccepted) {
     Session session("s", "\n");
     session.play();

@@ -72,10 +72,11 @@ std::vector<std::int32_t> firstDrawsOfAFreshRun() {
 // Seeded from the clock, each run fights its own fights: two runs a second
 // apart draw differently.
 TEST(RealDice, RunsInDifferentSecondsDrawDifferently) {
-    const std::time_t started = std::time(nullptr);
     const std::vector<std::int32_t> first = firstDrawsOfAFreshRun();
-    // The clock's next second, at most one second away.
-    while (std::time(nullptr) <= started) {
+    // The second after the one the first run ended in, at most one second away: the first
+    // run was seeded no later, even where its start slipped into the next second.
+    const std::time_t firstEnded = std::time(nullptr);
+    while (std::time(nullptr) <= firstEnded) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_NE(firstDrawsOfAFreshRun(), first);
