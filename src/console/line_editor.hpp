@@ -4,6 +4,8 @@
 #pragma once
 
 #include "console/keys.hpp"
+#include "console/line_layout.hpp"
+#include "console/line_text.hpp"
 #include "console/text.hpp"
 
 #include <chrono>
@@ -12,7 +14,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace goblins {
 
@@ -110,32 +111,15 @@ public:
     Charset charset() const { return keys_.utf8 ? Charset::utf8 : Charset::eightBit; }
 
 private:
-    // Where on screen, counted from the prompt's first row; a column equal to
-    // the width is the right margin with the wrap still to come.
-    struct Position {
-        std::int32_t row;
-        std::int32_t column;
-        bool operator==(const Position& other) const { return row == other.row && column == other.column; }
-        bool operator!=(const Position& other) const { return !(*this == other); }
-    };
-    // What one Backspace takes back: an extended grapheme cluster, a control
-    // byte, a stand-in for a broken sequence, a tab.
-    struct Cluster {
-        std::size_t start;
-        Position at;
-        Position end;
-        std::int32_t columns;
-        bool unsure;
-        // How the text read up to its start.
-        TextReader before;
-    };
-    // The text is kept as its bytes alone: each cluster's place is found again by
-    // laying the text out from the nearest of these, taken at cluster starts
-    // a few hundred bytes apart.
-    struct Resume {
-        std::size_t start = 0;
-        Position cursor{0, 0};
-        TextReader reader;
+    // What erasing may not take and has still to draw.
+    struct EraseState {
+        // The text before this, given back by Ctrl+D, is beyond erasing.
+        std::size_t keptBytes = 0;
+        // An erase took away a cluster whose width terminals disagree on: where
+        // the terminal's cursor stood then, for the line to be drawn again.
+        std::optional<Position> redrawFrom;
+        // The columns erased since `redrawFrom` was set, which an endless line blanks out.
+        std::int32_t erasedColumns = 0;
     };
 
     std::optional<std::string> readRest();
@@ -152,7 +136,6 @@ private:
     bool handle(unsigned char byte);
     // Returns true when the key after the Esc ended the line.
     bool skipKey(unsigned char escapeByte);
-    bool handleEditingKey(unsigned char byte);
     bool endsLine(unsigned char byte);
     void append(unsigned char byte);
     void reopenCutShort(unsigned char byte);
@@ -160,49 +143,37 @@ private:
     void appendCharacter(std::string_view bytes);
     void startCluster(std::string_view bytes, const ShownPiece& piece, const TextReader& before);
     void extendCluster(std::string_view bytes, const ShownPiece& piece);
-    // Lays out the text from `from` to `end`, moving `cursor` and `reader`; appends
-    // the echo if asked; gives the last cluster laid out, if any.
-    std::optional<Cluster> layOut(Resume from, std::size_t end, Position& cursor, TextReader& reader,
-                                  std::string* echo, std::vector<Resume>* resumes) const;
-    std::int32_t placePiece(Position& cursor, const ShownPiece& piece, std::string_view bytes, Position& at,
-                            std::string* echo) const;
-    Position place(Position& cursor, std::int32_t columns) const;
-    std::int32_t placeTab(Position& cursor, Position& at, std::string* echo) const;
-    bool canErase() const;
-    void eraseCharacter();
-    void removeLast();
-    void findLastCluster();
-    void moveToEndOfText();
-    void eraseWord();
-    void eraseLine();
-    void redrawAfterErase();
-    enum class Clear { nothing, belowWhereMovable };
-    // The prompt and the text drawn again after `lead`, at the terminal's width now.
-    void redraw(std::string lead, Clear clear = Clear::nothing);
-    bool isSpaceAt(std::size_t start) const;
-    static std::string moveTo(Position from, Position target);
     void startLayout();
     std::int32_t usableWidth() const;
     void startText();
+    // The prompt and the text drawn again after `lead`, at the terminal's width now.
+    enum class Clear { nothing, belowWhereMovable };
+    void redraw(std::string lead, Clear clear = Clear::nothing);
+    void takeLaidOut(const LaidOut& laidOut);
+
+    // The editing keys (line_editing_keys.cpp). Returns false when the byte is text.
+    bool handleEditingKey(unsigned char byte);
+    bool canErase() const;
+    void eraseCharacter();
+    void eraseWord();
+    void eraseLine();
+    void removeLast();
+    void rubOutLast(const Cluster& last);
+    void findLastCluster();
+    void moveToEndOfText();
+    void redrawAfterErase();
 
     EditingKeys keys_;
     Hooks hooks_;
-    std::string text_;
-    std::vector<Resume> resumes_;
+    KeptText text_;
+    LineLayout layout_;
     std::optional<Cluster> last_;
     TextReader reader_;
     // The bytes of a UTF-8 sequence not yet complete, not yet in text_.
     std::string pending_;
     bool quoteNext_ = false;
-    // An erase took away a cluster whose width terminals disagree on: where
-    // the terminal's cursor stood then, for the line to be drawn again.
-    std::optional<Position> redrawFrom_;
-    // The columns erased since `redrawFrom_` was set, which an endless line blanks out.
-    std::int32_t erasedColumns_ = 0;
-    // The text before this, given back by Ctrl+D, is beyond erasing.
-    std::size_t keptBytes_ = 0;
+    EraseState erase_;
     std::string prompt_;
-    std::int32_t width_ = 0;
     // Where the next letter goes, as the terminal's cursor stands.
     Position cursor_{0, 0};
     Position promptEnd_{0, 0};
