@@ -89,6 +89,7 @@ void LineEditor::follow(const Input& input) {
     case Input::Kind::byte:
     case Input::Kind::interrupted:
     case Input::Kind::timedOut:
+    case Input::Kind::reply:
     case Input::Kind::ended: break;
     }
 }
@@ -140,7 +141,7 @@ std::int32_t LineEditor::usableWidth() const {
 
 // The terminal's width, and the cursor where the prompt left it.
 void LineEditor::startLayout() {
-    layout_ = LineLayout(usableWidth());
+    layout_ = LineLayout(usableWidth(), &learned_);
     promptEnd_ = layout_.afterPrompt(prompt_);
     cursor_ = promptEnd_;
 }
@@ -181,6 +182,7 @@ bool LineEditor::skipKey(unsigned char escapeByte) {
             switch (input.kind) {
             case Input::Kind::byte: return input.byte;
             case Input::Kind::timedOut:
+            case Input::Kind::reply:
             case Input::Kind::ended: return std::nullopt;
             case Input::Kind::resized:
             case Input::Kind::continued:
@@ -260,8 +262,9 @@ void LineEditor::startCluster(std::string_view bytes, const ShownPiece& piece, c
     std::string echo;
     Position at{0, 0};
     const std::int32_t columns = layout_.placePiece(cursor_, piece, bytes, at, reader_, &echo);
-    last_ = Cluster{start, at, cursor_, columns, piece.unsure, before};
+    last_ = Cluster{start, at, cursor_, columns, piece.unsure, piece.disputed, before};
     hooks_.echo(echo);
+    settleLast();
 }
 
 // A mark, a joiner and what it joins, the second half of a flag: the cluster
@@ -270,12 +273,14 @@ void LineEditor::extendCluster(std::string_view bytes, const ShownPiece& piece) 
     text_.append(bytes);
     Cluster& last = *last_;
     last.unsure = last.unsure || piece.unsure;
+    last.disputed = last.disputed || piece.disputed;
     if (cursor_ == last.end) {
         std::string echo;
         Position at{0, 0};
         last.columns += layout_.placePiece(cursor_, piece, bytes, at, reader_, &echo);
         last.end = cursor_;
         hooks_.echo(echo);
+        settleLast();
         return;
     }
     // Backspace left the cursor on the next row: the cluster is drawn again whole.
@@ -283,6 +288,57 @@ void LineEditor::extendCluster(std::string_view bytes, const ShownPiece& piece) 
     const Resume from{last.start, last.at, last.before};
     takeLaidOut(layout_.draw(text_.bytes(), from, text_.size(), echo));
     hooks_.echo(echo);
+    askWidthOfLast();
+}
+
+void LineEditor::settleLast() {
+    layout_.settle(*last_, std::string_view(text_.bytes()).substr(last_->start), cursor_);
+    askWidthOfLast();
+}
+
+// Typed bytes wait in their order while the answer is on its way; a resize or a continue
+// met meanwhile is followed once it is in.
+void LineEditor::askWidthOfLast() {
+    const Cluster cluster = *last_;
+    const std::string bytes = text_.bytes().substr(cluster.start);
+    if (!cluster.disputed || !hooks_.ask || learned_.columnsOf(bytes) >= 0 || asked_.count(bytes) > 0 ||
+        !hooks_.ask()) {
+        return;
+    }
+    asked_.insert(bytes);
+    std::vector<Input> met;
+    for (;;) {
+        const Input input = hooks_.next(waitForInput);
+        if (input.kind == Input::Kind::reply) {
+            learnFrom(input, cluster, bytes);
+            break;
+        }
+        if (input.kind == Input::Kind::timedOut || input.kind == Input::Kind::ended ||
+            input.kind == Input::Kind::byte) {
+            break;
+        }
+        met.push_back(input);
+    }
+    for (const Input& input : met) {
+        follow(input);
+    }
+}
+
+// The columns the cursor moved over the cluster. At the right margin the wrap may be still
+// to come, which a report cannot tell from a letter in the last column: nothing is learned
+// there, nor where the terminal put the cluster on another row.
+void LineEditor::learnFrom(const Input& reply, const Cluster& cluster, const std::string& bytes) {
+    constexpr std::int32_t widestCluster = 8;
+    const std::int32_t column = reply.column - 1;
+    const std::int32_t drawn = column - cluster.at.column;
+    const std::int32_t width = layout_.width();
+    if (reply.column == 0 || drawn < 0 || drawn > widestCluster || (width > 0 && column >= width - 1)) {
+        return;
+    }
+    learned_.learn(bytes, drawn);
+    if (last_ && last_->start == cluster.start) {
+        layout_.settle(*last_, bytes, cursor_);
+    }
 }
 
 } // namespace goblins

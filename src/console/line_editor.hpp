@@ -3,6 +3,7 @@
 // editing would, so the terminal can stay in key mode for the whole run.
 #pragma once
 
+#include "console/drawn_widths.hpp"
 #include "console/keys.hpp"
 #include "console/line_layout.hpp"
 #include "console/line_text.hpp"
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 namespace goblins {
 
@@ -55,8 +57,11 @@ struct Input {
         continued,
         // A signal raised by the line came back, and nothing needs drawing.
         interrupted,
-        // Nothing came within the wait.
+        // Nothing came within the wait (or, while an answer is awaited, no answer came).
         timedOut,
+        // The terminal answered where its cursor stands: `row` and `column`, 1-based, or
+        // 0 where its answer held no plausible cursor report.
+        reply,
         // The input has ended.
         ended,
     };
@@ -64,6 +69,8 @@ struct Input {
     unsigned char byte = 0;
     // After a continue: the editing keys as the terminal's settings say now, if known.
     std::optional<EditingKeys> keys;
+    std::int32_t row = 0;
+    std::int32_t column = 0;
 
     static Input met(Kind kind) {
         Input input;
@@ -91,6 +98,9 @@ public:
         std::function<Input(LineSignal)> raise;
         // The terminal's width in columns; 0 or no function: an endless line.
         std::function<std::int32_t()> columns;
+        // Asks the terminal where its cursor stands, after the echo so far; its answer is
+        // the next input (a reply, or timedOut). False, or no function: it cannot answer.
+        std::function<bool()> ask;
     };
 
     LineEditor(const EditingKeys& keys, Hooks hooks) : keys_(keys), hooks_(std::move(hooks)) {}
@@ -109,6 +119,8 @@ public:
     std::string echoOfText() const;
 
     Charset charset() const { return keys_.utf8 ? Charset::utf8 : Charset::eightBit; }
+    // The widths the terminal answered that it drew characters in; nullptr before any.
+    const DrawnWidths* drawnWidths() const { return learned_.empty() ? nullptr : &learned_; }
 
 private:
     // What erasing may not take and has still to draw.
@@ -143,6 +155,11 @@ private:
     void appendCharacter(std::string_view bytes);
     void startCluster(std::string_view bytes, const ShownPiece& piece, const TextReader& before);
     void extendCluster(std::string_view bytes, const ShownPiece& piece);
+    // The last cluster as wide as the terminal was seen to draw it; the terminal asked,
+    // the first time one of a disputed width is shown.
+    void settleLast();
+    void askWidthOfLast();
+    void learnFrom(const Input& reply, const Cluster& cluster, const std::string& bytes);
     void startLayout();
     std::int32_t usableWidth() const;
     void startText();
@@ -173,6 +190,9 @@ private:
     std::string pending_;
     bool quoteNext_ = false;
     EraseState erase_;
+    LearnedWidths learned_;
+    // The clusters the terminal was asked about: each once a run.
+    std::unordered_set<std::string> asked_;
     std::string prompt_;
     // Where the next letter goes, as the terminal's cursor stands.
     Position cursor_{0, 0};

@@ -95,6 +95,22 @@ std::string LineLayout::moveTo(Position from, Position target) {
     return move;
 }
 
+void LineLayout::settle(Cluster& cluster, std::string_view bytes, Position& cursor) const {
+    if (drawn_ == nullptr || !cluster.disputed || cluster.at.row != cluster.end.row) {
+        return;
+    }
+    const std::int32_t seen = drawn_->columnsOf(bytes);
+    if (seen < 0 || seen == cluster.columns) {
+        return;
+    }
+    if (width_ > 0 && cluster.at.column + seen > width_) {
+        cluster.at = {cluster.at.row + 1, 0};
+    }
+    cluster.columns = seen;
+    cluster.end = {cluster.at.row, cluster.at.column + seen};
+    cursor = cluster.end;
+}
+
 template <typename AtClusterStart>
 LaidOut LineLayout::layOut(std::string_view text, const Resume& from, std::size_t end, std::string* echo,
                            AtClusterStart atClusterStart) const {
@@ -108,15 +124,22 @@ LaidOut LineLayout::layOut(std::string_view text, const Resume& from, std::size_
         const std::string_view bytes = text.substr(at, piece.length);
         Position first{0, 0};
         if (piece.startsCluster || !cluster) {
+            if (cluster) {
+                settle(*cluster, text.substr(cluster->start, at - cluster->start), cursor);
+            }
             atClusterStart(at, cursor, before);
             const std::int32_t columns = placePiece(cursor, piece, bytes, first, reader, echo);
-            cluster = Cluster{at, first, cursor, columns, piece.unsure, before};
+            cluster = Cluster{at, first, cursor, columns, piece.unsure, piece.disputed, before};
         } else {
             cluster->columns += placePiece(cursor, piece, bytes, first, reader, echo);
             cluster->end = cursor;
             cluster->unsure = cluster->unsure || piece.unsure;
+            cluster->disputed = cluster->disputed || piece.disputed;
         }
         at += piece.length;
+    }
+    if (cluster) {
+        settle(*cluster, text.substr(cluster->start, end - cluster->start), cursor);
     }
     return laidOut;
 }

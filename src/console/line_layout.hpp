@@ -31,6 +31,8 @@ struct Cluster {
     Position end;
     std::int32_t columns;
     bool unsure;
+    // Worth asking the terminal how wide it drew it.
+    bool disputed;
     // How the text read up to its start.
     TextReader before;
 };
@@ -55,7 +57,9 @@ struct LaidOut {
 // row starts the next; an endless line (width 0) never wraps.
 class LineLayout {
 public:
-    explicit LineLayout(std::int32_t width = 0) : width_(width) {}
+    // `drawn`: the widths the terminal was seen to draw clusters in, which win over the table.
+    explicit LineLayout(std::int32_t width = 0, const DrawnWidths* drawn = nullptr)
+        : width_(width), drawn_(drawn) {}
     std::int32_t width() const { return width_; }
     bool endless() const { return width_ == 0; }
     // Where the cursor stands once the prompt is drawn from a row's start.
@@ -64,6 +68,9 @@ public:
     // Appends what the screen is sent for it, if asked. Returns the columns it takes.
     std::int32_t placePiece(Position& cursor, const ShownPiece& piece, std::string_view bytes, Position& at,
                             const TextReader& reader, std::string* echo) const;
+    // A cluster just laid out, made as wide as the terminal was seen to draw it: moved to
+    // the next row if it does not fit on its own; `cursor` then stands after it.
+    void settle(Cluster& cluster, std::string_view bytes, Position& cursor) const;
     // Whether the cursor can be moved to `place` (the right margin, with the wrap to come, it cannot).
     bool reachable(Position place) const { return endless() || place.column < width_; }
     // Explicit moves, since Backspace does not go back over a line wrap.
@@ -83,6 +90,7 @@ private:
                    AtClusterStart atClusterStart) const;
 
     std::int32_t width_;
+    const DrawnWidths* drawn_;
 };
 
 } // namespace goblins

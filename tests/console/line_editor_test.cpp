@@ -28,7 +28,8 @@ public:
                              signals_.push_back(signal);
                              return Input::met(Input::Kind::interrupted);
                          },
-                         [this] { return widthNow(); }}) {}
+                         [this] { return widthNow(); },
+                         {}}) {}
 
     std::optional<std::string> readLine(std::string_view prompt = "") { return editor_.readLine(prompt); }
     std::optional<std::string> continueLine() { return editor_.continueLine(); }

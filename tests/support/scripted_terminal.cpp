@@ -58,6 +58,19 @@ void ModelScreen::resize(std::int32_t width) {
     }
 }
 
+void ModelScreen::drawAs(const std::string& cluster, std::int32_t columns) {
+    drawnAs_.emplace_back(cluster, columns);
+}
+
+void ModelScreen::answerQuestions(std::int32_t rows) {
+    answers_ = true;
+    height_ = rows;
+}
+
+std::string ModelScreen::takeAnswers() {
+    return std::exchange(answersGiven_, {});
+}
+
 ModelScreen::Cell ModelScreen::cell(std::int32_t row, std::int32_t column) const {
     if (row < 0 || row >= static_cast<std::int32_t>(rows_.size()) ||
         column >= static_cast<std::int32_t>(rows_[static_cast<std::size_t>(row)].size())) {
@@ -127,8 +140,56 @@ std::size_t ModelScreen::feedPrintable(std::string_view bytes) {
         refuse("no C1 control is drawn");
         return step.length;
     }
-    put(std::string(bytes.substr(0, step.length)), shown.columns);
+    putCodePoint(std::string(bytes.substr(0, step.length)), shown.columns);
     return step.length;
+}
+
+// A code point that goes on with the cluster just drawn makes it one cluster, which a
+// terminal with widths of its own draws again whole.
+void ModelScreen::putCodePoint(const std::string& bytes, std::int32_t columns) {
+    const auto drawnAs = [this](const std::string& cluster) -> std::int32_t {
+        for (const auto& [text, width] : drawnAs_) {
+            if (text == cluster) {
+                return width;
+            }
+        }
+        return -1;
+    };
+    bool continues = false;
+    if (!lastCluster_.empty() && cursor_ == afterLastCluster_) {
+        TextReader reader;
+        std::size_t at = 0;
+        while (at < lastCluster_.size()) {
+            at += reader.take(lastCluster_, at).length;
+        }
+        continues = !reader.take(bytes, 0).startsCluster;
+    }
+    const std::string cluster = continues ? lastCluster_ + bytes : bytes;
+    const std::int32_t own = drawnAs(cluster);
+    if (continues && own >= 0) {
+        // The cluster drawn again from its first cell.
+        auto& cells = row();
+        for (std::int32_t i = 0; i < lastClusterColumns_; ++i) {
+            cells[static_cast<std::size_t>(lastClusterAt_.column + i)] = {" "};
+        }
+        cursor_ = lastClusterAt_;
+        put(cluster, own);
+    } else if (continues) {
+        put(bytes, columns);
+    } else {
+        put(bytes, own >= 0 ? own : columns);
+    }
+    if (!continues) {
+        // Where it went: the cursor before it, or the next row's start if it wrapped.
+        const std::int32_t width = own >= 0 ? own : columns;
+        lastClusterAt_ = cursor_;
+        lastClusterAt_.wrapPending = false;
+        lastClusterAt_.column = cursor_.wrapPending ? width_ - width : cursor_.column - width;
+        lastClusterColumns_ = 0;
+    }
+    lastCluster_ = cluster;
+    lastClusterColumns_ = own >= 0 ? own : lastClusterColumns_ + columns;
+    afterLastCluster_ = cursor_;
 }
 
 // A control sequence "ESC [ digits final"; only the moves and erases a line editor sends.
@@ -153,7 +214,13 @@ std::size_t ModelScreen::feedEscape(std::string_view bytes) {
         return end + 1;
     }
     const std::int32_t parameter = digits > 0 ? std::stoi(std::string(bytes.substr(2, digits))) : -1;
-    obey(bytes[end], parameter);
+    // A question draws nothing: the cluster drawn last may still grow.
+    if (bytes[end] == 'n' || bytes[end] == 'c') {
+        answer(bytes[end], parameter);
+    } else {
+        obey(bytes[end], parameter);
+        lastCluster_.clear();
+    }
     return end + 1;
 }
 
@@ -188,7 +255,24 @@ void ModelScreen::obey(char final, std::int32_t parameter) {
     }
 }
 
+// A question moves nothing: its answer is what the terminal types back.
+void ModelScreen::answer(char final, std::int32_t parameter) {
+    if (!answers_) {
+        refuse("no question is asked of a terminal that cannot answer");
+        return;
+    }
+    if (final == 'n' && parameter == 6) {
+        const std::int32_t row = height_ > 0 ? std::min(cursor_.row + 1, height_) : cursor_.row + 1;
+        answersGiven_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(cursor_.column + 1) + "R";
+    } else if (final == 'c' && parameter <= 0) {
+        answersGiven_ += "\x1b[?62;22c";
+    } else {
+        refuse("only the cursor's place and the attributes are asked");
+    }
+}
+
 void ModelScreen::control(unsigned char byte) {
+    lastCluster_.clear();
     switch (byte) {
     case '\b':
         if (cursor_.wrapPending) {
@@ -241,6 +325,10 @@ void ModelScreen::put(const std::string& glyph, std::int32_t columns) {
         addMark(glyph);
         return;
     }
+    if (width_ > 0 && columns > width_) {
+        refuse("a letter wider than the screen");
+        return;
+    }
     if (cursor_.wrapPending || (width_ > 0 && cursor_.column + columns > width_)) {
         newRow();
     }
@@ -254,9 +342,12 @@ void ModelScreen::put(const std::string& glyph, std::int32_t columns) {
     if (last + 1 < cells.size() && cells[last + 1].rightHalf) {
         cells[last + 1] = {" "};
     }
+    if (cells.size() < last + 2) {
+        cells.resize(last + 2);
+    }
     cells[column] = {glyph};
-    if (columns == 2) {
-        cells[column + 1] = {"", true};
+    for (std::size_t half = column + 1; half <= last; ++half) {
+        cells[half] = {"", true};
     }
     cursor_.column += columns;
     if (width_ > 0 && cursor_.column == width_) {
@@ -304,6 +395,17 @@ void ModelScreen::refuse(const char* what) {
 
 ScriptedTerminal::ScriptedTerminal(Settings settings)
     : settings_(std::move(settings)), screen_(settings_.columns, settings_.utf8, settings_.refuse) {
+    for (const auto& [cluster, columns] : settings_.drawnAs) {
+        screen_.drawAs(cluster, columns);
+    }
+    if (settings_.answersQueries) {
+        screen_.answerQuestions(settings_.rows);
+    }
+}
+
+ScriptedTerminal& ScriptedTerminal::answer() {
+    script_.push_back({Event::answer, {}});
+    return *this;
 }
 
 ScriptedTerminal& ScriptedTerminal::type(std::string_view bytes) {
@@ -346,6 +448,11 @@ ScriptedTerminal& ScriptedTerminal::end() {
 ByteTerminal::Read ScriptedTerminal::readBytes(std::deque<unsigned char>& queue,
                                                std::chrono::milliseconds wait) {
     for (;;) {
+        if (!answers_.empty() && !settings_.answersWhenScripted) {
+            queue.insert(queue.end(), answers_.begin(), answers_.end());
+            answers_.clear();
+            return Read::bytes;
+        }
         if (script_.empty()) {
             ended_ = true;
             return Read::ended;
@@ -368,6 +475,13 @@ ByteTerminal::Read ScriptedTerminal::readBytes(std::deque<unsigned char>& queue,
             screen_.resize(step.columns);
             return Read::interrupted;
         case Event::end: ended_ = true; return Read::ended;
+        case Event::answer:
+            if (answers_.empty()) {
+                break;
+            }
+            queue.insert(queue.end(), answers_.begin(), answers_.end());
+            answers_.clear();
+            return Read::bytes;
         }
     }
 }
@@ -375,15 +489,24 @@ ByteTerminal::Read ScriptedTerminal::readBytes(std::deque<unsigned char>& queue,
 void ScriptedTerminal::writeOutput(std::string_view text) {
     keep(false, text);
     if (settings_.keepsOutput && settings_.outputOnEchoScreen) {
-        screen_.feed(text);
+        draw(text);
     }
 }
 
 void ScriptedTerminal::writeEcho(std::string_view text) {
     keep(true, text);
     if (settings_.keepsOutput) {
-        screen_.feed(text);
+        draw(text);
     }
+}
+
+void ScriptedTerminal::draw(std::string_view text) {
+    for (std::size_t at = text.find("\x1b[6n"); at != std::string_view::npos;
+         at = text.find("\x1b[6n", at + 1)) {
+        ++questionsAsked_;
+    }
+    screen_.feed(text);
+    answers_ += screen_.takeAnswers();
 }
 
 void ScriptedTerminal::keep(bool echo, std::string_view text) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace goblins::testing {
@@ -49,6 +50,15 @@ public:
     void blankToTabStop();
     // The window's new width, for what is drawn from now on.
     void resize(std::int32_t width);
+    // Draws `cluster` in `columns` (0: on the cell before, as a mark), as some terminal's own
+    // widths do, however its code points arrive: a code point that continues the cluster
+    // just drawn draws the cluster again, in its place.
+    void drawAs(const std::string& cluster, std::int32_t columns);
+    // Answers "ESC [ 6 n" (where the cursor stands) and "ESC [ c" (the device's
+    // attributes); a screen that does not refuses them.
+    void answerQuestions(std::int32_t rows);
+    // The answers to the questions drawn so far, taken.
+    std::string takeAnswers();
 
     const Cursor& cursor() const { return cursor_; }
     const Cursor& cursorAtLastNewline() const { return atNewline_; }
@@ -70,6 +80,8 @@ private:
     void newRow();
     std::vector<Cell>& row();
     void put(const std::string& glyph, std::int32_t columns);
+    void putCodePoint(const std::string& bytes, std::int32_t columns);
+    void answer(char final, std::int32_t parameter);
     void addMark(const std::string& glyph);
     void eraseToEndOfRow();
     void refuse(const char* what);
@@ -83,6 +95,15 @@ private:
     Cursor cursor_;
     Cursor atNewline_;
     bool endsWithNewline_ = false;
+    std::vector<std::pair<std::string, std::int32_t>> drawnAs_;
+    // The cluster drawn last, where it starts and the cursor after it.
+    std::string lastCluster_;
+    Cursor lastClusterAt_;
+    Cursor afterLastCluster_;
+    std::int32_t lastClusterColumns_ = 0;
+    bool answers_ = false;
+    std::int32_t height_ = 0;
+    std::string answersGiven_;
 };
 
 // A terminal whose reads follow a script: each event is met by one read, in
@@ -103,6 +124,14 @@ public:
         std::string shownWhileStopped;
         // False: what is written is only counted, neither kept nor drawn (for timing).
         bool keepsOutput = true;
+        // The window's height, 0 when unknown.
+        std::int32_t rows = 0;
+        // The terminal answers where its cursor stands (and its attributes); its answers come
+        // at the next read, or only where the script says (`answer()`).
+        bool answersQueries = false;
+        bool answersWhenScripted = false;
+        // Clusters the terminal draws in widths of its own (see ModelScreen::drawAs).
+        std::vector<std::pair<std::string, std::int32_t>> drawnAs;
         ModelScreen::Refusal refuse;
     };
     struct Write {
@@ -127,6 +156,8 @@ public:
     ScriptedTerminal& resize(std::int32_t columns);
     // The input ends (end of file, a hang-up).
     ScriptedTerminal& end();
+    // The terminal's answers to the questions asked so far arrive here (answersWhenScripted).
+    ScriptedTerminal& answer();
 
     Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds wait) override;
     void writeOutput(std::string_view text) override;
@@ -135,6 +166,10 @@ public:
     void raise(LineSignal signal) override;
     std::uint32_t continuations() const override { return continuations_; }
     std::int32_t columns() const override { return settings_.columns; }
+    std::int32_t rows() const override { return settings_.rows; }
+    bool answersQueries() const override { return settings_.answersQueries && settings_.columns > 0; }
+    // How many times the terminal was asked where its cursor stands.
+    std::size_t questionsAsked() const { return questionsAsked_; }
 
     // Output and echo in the order written.
     const std::string& written() const { return written_; }
@@ -152,7 +187,7 @@ public:
     std::size_t scriptLeft() const { return script_.size(); }
 
 private:
-    enum class Event : std::uint8_t { bytes, pause, interrupt, stopAndContinue, resize, end };
+    enum class Event : std::uint8_t { bytes, pause, interrupt, stopAndContinue, resize, end, answer };
     struct Step {
         Event event;
         std::string bytes;
@@ -160,6 +195,7 @@ private:
     };
 
     void keep(bool echo, std::string_view text);
+    void draw(std::string_view text);
     void continueAfterStop();
 
     Settings settings_;
@@ -171,6 +207,8 @@ private:
     std::vector<LineSignal> raised_;
     std::uint32_t continuations_ = 0;
     bool ended_ = false;
+    std::string answers_;
+    std::size_t questionsAsked_ = 0;
 };
 
 } // namespace goblins::testing
