@@ -17,10 +17,11 @@ constexpr std::size_t outputGathered = std::size_t{64} * 1024;
 
 KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
     : terminal_(terminal), echoTyped_(keys.echo),
-      editor_(keys, {[this](std::chrono::milliseconds wait) { return nextInput(wait); },
-                     [this](std::string_view text) { echo(text); },
-                     [this](LineSignal signal) { return raise(signal); },
-                     [this] { return terminal_.columns(); }, [this] { return ask(); }}),
+      editor_(keys,
+              {[this](std::chrono::milliseconds wait) { return nextInput(wait); },
+               [this](std::string_view text) { echo(text); },
+               [this](LineSignal signal) { return raise(signal); }, [this] { return terminal_.columns(); },
+               [this] { return ask(); }, [this] { return terminal_.rows(); }}),
       typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {
 }
 

@@ -91,7 +91,8 @@ void LineEditor::removeLast() {
 }
 
 void LineEditor::rubOutLast(const Cluster& last) {
-    if (last.unsure && !erase_.redrawFrom) {
+    // Where the terminals disagree, or where the cluster's row has scrolled out of the window.
+    if ((last.unsure || last.at.row < topRowInWindow()) && !erase_.redrawFrom) {
         erase_.redrawFrom = cursor_;
     }
     if (erase_.redrawFrom) {
@@ -127,17 +128,25 @@ void LineEditor::moveToEndOfText() {
 
 // The prompt and the text drawn again from the row the line begins on, on rows cleared.
 void LineEditor::redrawAfterErase() {
+    // A line whose start scrolled out of the window, now short enough to fit it, is shown whole.
+    const std::int32_t rows = hooks_.rows ? hooks_.rows() : 0;
+    if (!erase_.redrawFrom && topRowInWindow() > 0 && cursor_.row < rows) {
+        erase_.redrawFrom = cursor_;
+    }
     if (!erase_.redrawFrom) {
         return;
     }
     // Cleared before it is drawn: with the text up to the right margin, an erase after it
     // would meet the wrap still to come, where terminals differ. An endless line is on one
     // row, which a terminal without cursor movement can draw again with CR, spaces and BS.
+    // A line taller than the window is drawn again from the window's top row, which is as
+    // far up as the cursor goes: what is kept shows, from the prompt on.
     const bool endless = layout_.endless();
-    std::string echo =
-        endless ? std::string("\r") : LineLayout::moveTo(*erase_.redrawFrom, {0, 0}) + "\x1b[J";
+    std::string echo = endless ? std::string("\r")
+                               : LineLayout::moveTo(*erase_.redrawFrom, {topRowInWindow(), 0}) + "\x1b[J";
     erase_.redrawFrom.reset();
     echo += prompt_;
+    deepestRow_ = promptEnd_.row;
     startText();
     takeLaidOut(layout_.drawNotingResumes(text_, echo));
     if (endless) {

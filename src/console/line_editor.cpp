@@ -125,13 +125,21 @@ void LineEditor::takeLaidOut(const LaidOut& laidOut) {
     last_ = laidOut.last;
     cursor_ = laidOut.cursor;
     reader_ = laidOut.reader;
+    noteCursorRow();
+}
+
+// With the cursor once on the window's last row, the window's top row was the line's row
+// that many rows above: whatever the window showed before, that much is exact.
+std::int32_t LineEditor::topRowInWindow() const {
+    const std::int32_t rows = hooks_.rows ? hooks_.rows() : 0;
+    return rows > 0 ? std::max(0, deepestRow_ - (rows - 1)) : 0;
 }
 
 void LineEditor::followWidth() {
     if (usableWidth() == layout_.width()) {
         return;
     }
-    redraw(LineLayout::moveTo(cursor_, {0, 0}) + "\x1b[J");
+    redraw(LineLayout::moveTo(cursor_, {topRowInWindow(), 0}) + "\x1b[J");
 }
 
 std::int32_t LineEditor::usableWidth() const {
@@ -144,6 +152,7 @@ void LineEditor::startLayout() {
     layout_ = LineLayout(usableWidth(), &learned_);
     promptEnd_ = layout_.afterPrompt(prompt_);
     cursor_ = promptEnd_;
+    deepestRow_ = cursor_.row;
 }
 
 bool LineEditor::handle(unsigned char byte) {
@@ -263,6 +272,7 @@ void LineEditor::startCluster(std::string_view bytes, const ShownPiece& piece, c
     Position at{0, 0};
     const std::int32_t columns = layout_.placePiece(cursor_, piece, bytes, at, reader_, &echo);
     last_ = Cluster{start, at, cursor_, columns, piece.unsure, piece.disputed, before};
+    noteCursorRow();
     hooks_.echo(echo);
     settleLast();
 }
@@ -279,6 +289,7 @@ void LineEditor::extendCluster(std::string_view bytes, const ShownPiece& piece) 
         Position at{0, 0};
         last.columns += layout_.placePiece(cursor_, piece, bytes, at, reader_, &echo);
         last.end = cursor_;
+        noteCursorRow();
         hooks_.echo(echo);
         settleLast();
         return;

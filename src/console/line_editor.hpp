@@ -9,6 +9,7 @@
 #include "console/line_text.hpp"
 #include "console/text.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -101,6 +102,8 @@ public:
         // Asks the terminal where its cursor stands, after the echo so far; its answer is
         // the next input (a reply, or timedOut). False, or no function: it cannot answer.
         std::function<bool()> ask;
+        // The terminal's height in rows; 0 or no function: unknown, as if endless.
+        std::function<std::int32_t()> rows;
     };
 
     LineEditor(const EditingKeys& keys, Hooks hooks) : keys_(keys), hooks_(std::move(hooks)) {}
@@ -167,6 +170,10 @@ private:
     enum class Clear { nothing, belowWhereMovable };
     void redraw(std::string lead, Clear clear = Clear::nothing);
     void takeLaidOut(const LaidOut& laidOut);
+    // The line's first row the cursor can still reach: the rows above it have scrolled
+    // out of a window less tall than the line.
+    std::int32_t topRowInWindow() const;
+    void noteCursorRow() { deepestRow_ = std::max(deepestRow_, cursor_.row); }
 
     // The editing keys (line_editing_keys.cpp). Returns false when the byte is text.
     bool handleEditingKey(unsigned char byte);
@@ -197,6 +204,8 @@ private:
     // Where the next letter goes, as the terminal's cursor stands.
     Position cursor_{0, 0};
     Position promptEnd_{0, 0};
+    // The lowest row of the line the cursor has been on since the line was drawn from its start.
+    std::int32_t deepestRow_ = 0;
     LineEnd lastEnd_ = LineEnd::lineFeed;
 };
 

@@ -29,6 +29,7 @@ public:
                              return Input::met(Input::Kind::interrupted);
                          },
                          [this] { return widthNow(); },
+                         {},
                          {}}) {}
 
     std::optional<std::string> readLine(std::string_view prompt = "") { return editor_.readLine(prompt); }

@@ -62,9 +62,22 @@ void ModelScreen::drawAs(const std::string& cluster, std::int32_t columns) {
     drawnAs_.emplace_back(cluster, columns);
 }
 
-void ModelScreen::answerQuestions(std::int32_t rows) {
+void ModelScreen::answerQuestions() {
     answers_ = true;
+}
+
+void ModelScreen::setHeight(std::int32_t rows) {
     height_ = rows;
+}
+
+std::vector<std::string> ModelScreen::windowRows() const {
+    std::vector<std::string> all = rows();
+    const auto top = static_cast<std::size_t>(std::min(top_, static_cast<std::int32_t>(all.size())));
+    std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(top), all.end());
+    if (height_ > 0 && shown.size() > static_cast<std::size_t>(height_)) {
+        shown.resize(static_cast<std::size_t>(height_));
+    }
+    return shown;
 }
 
 std::string ModelScreen::takeAnswers() {
@@ -249,9 +262,9 @@ void ModelScreen::obey(char final, std::int32_t parameter) {
     case 'G': cursor_.column = width_ > 0 ? std::min(count - 1, width_ - 1) : count - 1; break;
     default: refuse("only cursor moves and erases are sent"); return;
     }
-    if (cursor_.row < 0) {
-        refuse("no move above the first row");
-        cursor_.row = 0;
+    if (cursor_.row < top_) {
+        refuse(top_ > 0 ? "no move above the window's top row" : "no move above the first row");
+        cursor_.row = top_;
     }
 }
 
@@ -262,7 +275,7 @@ void ModelScreen::answer(char final, std::int32_t parameter) {
         return;
     }
     if (final == 'n' && parameter == 6) {
-        const std::int32_t row = height_ > 0 ? std::min(cursor_.row + 1, height_) : cursor_.row + 1;
+        const std::int32_t row = cursor_.row - top_ + 1;
         answersGiven_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(cursor_.column + 1) + "R";
     } else if (final == 'c' && parameter <= 0) {
         answersGiven_ += "\x1b[?62;22c";
@@ -307,6 +320,10 @@ void ModelScreen::newRow() {
     ++cursor_.row;
     cursor_.column = 0;
     cursor_.wrapPending = false;
+    // Below the window's last row, the window scrolls.
+    if (height_ > 0) {
+        top_ = std::max(top_, cursor_.row - (height_ - 1));
+    }
 }
 
 std::vector<ModelScreen::Cell>& ModelScreen::row() {
@@ -399,8 +416,9 @@ ScriptedTerminal::ScriptedTerminal(Settings settings)
         screen_.drawAs(cluster, columns);
     }
     if (settings_.answersQueries) {
-        screen_.answerQuestions(settings_.rows);
+        screen_.answerQuestions();
     }
+    screen_.setHeight(settings_.rows);
 }
 
 ScriptedTerminal& ScriptedTerminal::answer() {

@@ -54,9 +54,14 @@ public:
     // widths do, however its code points arrive: a code point that continues the cluster
     // just drawn draws the cluster again, in its place.
     void drawAs(const std::string& cluster, std::int32_t columns);
-    // Answers "ESC [ 6 n" (where the cursor stands) and "ESC [ c" (the device's
-    // attributes); a screen that does not refuses them.
-    void answerQuestions(std::int32_t rows);
+    // Answers "ESC [ 6 n" (where the cursor stands, in the window) and "ESC [ c" (the
+    // device's attributes); a screen that does not refuses them.
+    void answerQuestions();
+    // A window this many rows tall: the rows above it have scrolled away, and no move
+    // reaches them.
+    void setHeight(std::int32_t rows);
+    // The rows the window shows, from its top row.
+    std::vector<std::string> windowRows() const;
     // The answers to the questions drawn so far, taken.
     std::string takeAnswers();
 
@@ -103,6 +108,8 @@ private:
     std::int32_t lastClusterColumns_ = 0;
     bool answers_ = false;
     std::int32_t height_ = 0;
+    // The first row the window shows.
+    std::int32_t top_ = 0;
     std::string answersGiven_;
 };
 
