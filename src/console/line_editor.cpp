@@ -136,10 +136,12 @@ std::int32_t LineEditor::topRowInWindow() const {
 }
 
 void LineEditor::followWidth() {
-    if (usableWidth() == layout_.width()) {
+    const std::int32_t width = usableWidth();
+    if (width == layout_.width()) {
         return;
     }
-    redraw(LineLayout::moveTo(cursor_, {topRowInWindow(), 0}) + "\x1b[J");
+    const std::int32_t above = rowsAboveAfterResize(width);
+    redraw(LineLayout::moveTo({above, cursor_.column}, {0, 0}) + "\x1b[J");
 }
 
 std::int32_t LineEditor::usableWidth() const {
@@ -312,27 +314,61 @@ void LineEditor::settleLast() {
 void LineEditor::askWidthOfLast() {
     const Cluster cluster = *last_;
     const std::string bytes = text_.bytes().substr(cluster.start);
-    if (!cluster.disputed || !hooks_.ask || learned_.columnsOf(bytes) >= 0 || asked_.count(bytes) > 0 ||
-        !hooks_.ask()) {
+    if (!cluster.disputed || !hooks_.ask || learned_.columnsOf(bytes) >= 0 || asked_.count(bytes) > 0) {
         return;
     }
     asked_.insert(bytes);
     std::vector<Input> met;
-    for (;;) {
-        const Input input = hooks_.next(waitForInput);
-        if (input.kind == Input::Kind::reply) {
-            learnFrom(input, cluster, bytes);
-            break;
-        }
-        if (input.kind == Input::Kind::timedOut || input.kind == Input::Kind::ended ||
-            input.kind == Input::Kind::byte) {
-            break;
-        }
-        met.push_back(input);
+    if (const auto reply = askWhereTheCursorIs(met)) {
+        learnFrom(*reply, cluster, bytes);
     }
     for (const Input& input : met) {
         follow(input);
     }
+}
+
+// Typed bytes wait in the queue meanwhile; what else the wait met goes into `met`.
+std::optional<Input> LineEditor::askWhereTheCursorIs(std::vector<Input>& met) {
+    if (!hooks_.ask || !hooks_.ask()) {
+        return std::nullopt;
+    }
+    for (;;) {
+        const Input input = hooks_.next(waitForInput);
+        if (input.kind == Input::Kind::reply) {
+            return input;
+        }
+        if (input.kind == Input::Kind::timedOut || input.kind == Input::Kind::ended ||
+            input.kind == Input::Kind::byte) {
+            return std::nullopt;
+        }
+        met.push_back(input);
+    }
+}
+
+// How many rows above the cursor the line starts now. A terminal that wraps its rows again
+// at the new width puts the cursor where the line's cells up to it fill whole rows of the
+// new width and a part of one; a terminal that cuts its rows leaves them as they were
+// (the cursor at the margin). Without an answer, the rows are taken as they were.
+std::int32_t LineEditor::rowsAboveAfterResize(std::int32_t width) {
+    const std::int32_t asDrawn = cursor_.row - topRowInWindow();
+    std::vector<Input> met;
+    const auto reply = width > 0 ? askWhereTheCursorIs(met) : std::nullopt;
+    // A resize met meanwhile is followed by the redraw at the width then; a continue is not.
+    for (const Input& input : met) {
+        if (input.kind == Input::Kind::continued && input.keys) {
+            keys_ = *input.keys;
+        }
+    }
+    if (!reply || reply->column == 0) {
+        return asDrawn;
+    }
+    const std::int32_t oldWidth = layout_.width();
+    const std::int32_t cells = oldWidth > 0 ? cursor_.row * oldWidth + cursor_.column : cursor_.column;
+    const std::int32_t rewrapped = cells / width;
+    const bool wrappedAgain = reply->column - 1 == cells % width && (cells % width != 0 || rewrapped > 0);
+    const std::int32_t above = wrappedAgain ? rewrapped : asDrawn;
+    // The window's top row is as far up as the cursor goes.
+    return std::min(above, reply->row - 1);
 }
 
 // The columns the cursor moved over the cluster. At the right margin the wrap may be still

@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace goblins {
 
@@ -162,6 +163,8 @@ private:
     // the first time one of a disputed width is shown.
     void settleLast();
     void askWidthOfLast();
+    std::optional<Input> askWhereTheCursorIs(std::vector<Input>& met);
+    std::int32_t rowsAboveAfterResize(std::int32_t width);
     void learnFrom(const Input& reply, const Cluster& cluster, const std::string& bytes);
     void startLayout();
     std::int32_t usableWidth() const;

@@ -41,13 +41,67 @@ void ModelScreen::feed(std::string_view bytes) {
 
 void ModelScreen::blankToTabStop() {
     if (cursor_.wrapPending) {
-        newRow();
+        newRow(true);
     }
     std::int32_t stop = (cursor_.column / tabStop + 1) * tabStop;
     stop = width_ > 0 ? std::min(stop, width_) : stop;
     while (cursor_.column < stop && !cursor_.wrapPending) {
         put(" ", 1);
     }
+}
+
+// Each run of rows wrapped into one another is one line of cells, cut again at the new width.
+void ModelScreen::rewrap(std::int32_t width) {
+    const std::size_t count = std::max(rows_.size(), static_cast<std::size_t>(cursor_.row) + 1);
+    rows_.resize(count);
+    continued_.resize(count);
+    std::vector<std::vector<Cell>> rows;
+    std::vector<bool> continued;
+    Cursor cursor = cursor_;
+    for (std::size_t first = 0; first < count;) {
+        std::size_t last = first;
+        while (last + 1 < count && continued_[last]) {
+            ++last;
+        }
+        std::vector<Cell> cells;
+        std::int64_t cursorAt = -1;
+        for (std::size_t r = first; r <= last; ++r) {
+            std::vector<Cell> row = rows_[r];
+            if (r < last) {
+                row.resize(static_cast<std::size_t>(width_));
+            } else {
+                while (!row.empty() && row.back().glyph.empty() && !row.back().rightHalf) {
+                    row.pop_back();
+                }
+            }
+            if (r == static_cast<std::size_t>(cursor_.row)) {
+                cursorAt =
+                    static_cast<std::int64_t>(cells.size()) + cursor_.column + (cursor_.wrapPending ? 1 : 0);
+            }
+            cells.insert(cells.end(), row.begin(), row.end());
+        }
+        const auto cut = static_cast<std::size_t>(width);
+        std::size_t pieces = std::max<std::size_t>(1, (cells.size() + cut - 1) / cut);
+        if (cursorAt >= 0) {
+            pieces = std::max(pieces, static_cast<std::size_t>(cursorAt) / cut + 1);
+            cursor.row = static_cast<std::int32_t>(rows.size() + static_cast<std::size_t>(cursorAt) / cut);
+            cursor.column = static_cast<std::int32_t>(static_cast<std::size_t>(cursorAt) % cut);
+            cursor.wrapPending = false;
+        }
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            const std::size_t from = std::min(cells.size(), piece * cut);
+            const std::size_t to = std::min(cells.size(), from + cut);
+            rows.emplace_back(cells.begin() + static_cast<std::ptrdiff_t>(from),
+                              cells.begin() + static_cast<std::ptrdiff_t>(to));
+            continued.push_back(piece + 1 < pieces);
+        }
+        first = last + 1;
+    }
+    rows_ = std::move(rows);
+    continued_ = std::move(continued);
+    cursor_ = cursor;
+    width_ = width;
+    top_ = std::min(top_, cursor_.row);
 }
 
 void ModelScreen::resize(std::int32_t width) {
@@ -316,7 +370,13 @@ void ModelScreen::control(unsigned char byte) {
     }
 }
 
-void ModelScreen::newRow() {
+void ModelScreen::newRow(bool wrapped) {
+    if (wrapped) {
+        if (continued_.size() <= static_cast<std::size_t>(cursor_.row)) {
+            continued_.resize(static_cast<std::size_t>(cursor_.row) + 1);
+        }
+        continued_[static_cast<std::size_t>(cursor_.row)] = true;
+    }
     ++cursor_.row;
     cursor_.column = 0;
     cursor_.wrapPending = false;
@@ -347,7 +407,7 @@ void ModelScreen::put(const std::string& glyph, std::int32_t columns) {
         return;
     }
     if (cursor_.wrapPending || (width_ > 0 && cursor_.column + columns > width_)) {
-        newRow();
+        newRow(true);
     }
     auto& cells = row();
     const auto column = static_cast<std::size_t>(cursor_.column);
@@ -490,7 +550,11 @@ ByteTerminal::Read ScriptedTerminal::readBytes(std::deque<unsigned char>& queue,
         case Event::stopAndContinue: continueAfterStop(); return Read::interrupted;
         case Event::resize:
             settings_.columns = step.columns;
-            screen_.resize(step.columns);
+            if (settings_.rewraps && step.columns > 0) {
+                screen_.rewrap(step.columns);
+            } else {
+                screen_.resize(step.columns);
+            }
             return Read::interrupted;
         case Event::end: ended_ = true; return Read::ended;
         case Event::answer:

@@ -50,6 +50,8 @@ public:
     void blankToTabStop();
     // The window's new width, for what is drawn from now on.
     void resize(std::int32_t width);
+    // The window's new width, the rows wrapped again at it, as VTE, kitty and tmux do.
+    void rewrap(std::int32_t width);
     // Draws `cluster` in `columns` (0: on the cell before, as a mark), as some terminal's own
     // widths do, however its code points arrive: a code point that continues the cluster
     // just drawn draws the cluster again, in its place.
@@ -82,7 +84,7 @@ private:
     std::size_t feedEscape(std::string_view bytes);
     void obey(char final, std::int32_t count);
     void control(unsigned char byte);
-    void newRow();
+    void newRow(bool wrapped = false);
     std::vector<Cell>& row();
     void put(const std::string& glyph, std::int32_t columns);
     void putCodePoint(const std::string& bytes, std::int32_t columns);
@@ -97,6 +99,8 @@ private:
     std::vector<std::string> refusals_;
     std::string partial_;
     std::vector<std::vector<Cell>> rows_;
+    // Whether each row wrapped into the next.
+    std::vector<bool> continued_;
     Cursor cursor_;
     Cursor atNewline_;
     bool endsWithNewline_ = false;
@@ -137,6 +141,8 @@ public:
         // at the next read, or only where the script says (`answer()`).
         bool answersQueries = false;
         bool answersWhenScripted = false;
+        // A resize wraps the rows again at the new width (VTE, kitty, tmux), rather than cut them (xterm).
+        bool rewraps = false;
         // Clusters the terminal draws in widths of its own (see ModelScreen::drawAs).
         std::vector<std::pair<std::string, std::int32_t>> drawnAs;
         ModelScreen::Refusal refuse;
