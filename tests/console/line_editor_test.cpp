@@ -195,6 +195,17 @@ TEST(LineEditor, RubsOutAcrossTheRightMargin) {
     }
 }
 
+// The last resume point kept at the line's end starts nothing: the whole line erases.
+TEST(LineEditor, ALongNameErasesBackToItsStart) {
+    for (const std::size_t length : {255U, 256U, 257U, 300U, 512U, 513U, 1000U}) {
+        SCOPED_TRACE(length);
+        ScriptedLine line(std::string(length, 'a') + std::string(length, '\x7f') + keys("ok<CR>"));
+        EXPECT_EQ(line.readLine("Name: "), "ok\n");
+        ScriptedLine wrapped(std::string(length, 'a') + std::string(length - 1, '\x7f') + keys("<CR>"), 40);
+        EXPECT_EQ(wrapped.readLine("Name: "), "a\n");
+    }
+}
+
 TEST(LineEditor, CtrlDAfterTextEndsTheAnswerWithThatText) {
     ScriptedLine line(keys("Her<C-d>o<CR>"));
     EXPECT_EQ(line.readLine(), "Her");

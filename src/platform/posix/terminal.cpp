@@ -251,7 +251,7 @@ public:
             return Read::interrupted;
         }
         pollfd wake{wakeFd(), POLLIN, 0};
-        const int ready = poll(&wake, 1, timeoutMs < 0 ? frontCheckMs : std::min(timeoutMs, frontCheckMs));
+        const int ready = poll(&wake, 1, frontCheckTimeout(timeoutMs));
         if (ready > 0 || (ready < 0 && errno == EINTR)) {
             drainWake();
             return Read::interrupted;
@@ -327,6 +327,10 @@ public:
 };
 
 } // namespace
+
+int frontCheckTimeout(int timeoutMs) {
+    return timeoutMs < 0 ? frontCheckMs : std::min(timeoutMs, frontCheckMs);
+}
 
 std::int32_t windowColumns(int fd) {
     winsize size{};

@@ -15,6 +15,10 @@ namespace goblins {
 // Null if the terminal's settings cannot be read.
 std::unique_ptr<Console> openTerminal(int inFd, int outFd);
 
+// How long a game in the background waits before it looks again whether it is in front,
+// in a wait of `timeoutMs` (-1: for ever): the redraw after `fg` lags by as much.
+int frontCheckTimeout(int timeoutMs);
+
 // The width of the terminal on `fd` in columns, 0 when unknown.
 std::int32_t windowColumns(int fd);
 
