@@ -163,7 +163,7 @@ private:
     // the first time one of a disputed width is shown.
     void settleLast();
     void askWidthOfLast();
-    std::optional<Input> askWhereTheCursorIs(std::vector<Input>& met);
+    std::optional<Input> askWhereTheCursorIs(std::vector<Input>& met) const;
     std::int32_t rowsAboveAfterResize(std::int32_t width);
     void learnFrom(const Input& reply, const Cluster& cluster, const std::string& bytes);
     void startLayout();

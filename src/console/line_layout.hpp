@@ -49,7 +49,7 @@ struct Resume {
 // cursor and the reader after it.
 struct LaidOut {
     std::optional<Cluster> last;
-    Position cursor;
+    Position cursor{0, 0};
     TextReader reader = TextReader();
 };
 
