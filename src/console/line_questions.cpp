@@ -84,7 +84,10 @@ void LineEditor::learnFrom(const Input& reply, const Cluster& cluster, const std
     const std::int32_t column = reply.column - 1;
     const std::int32_t drawn = column - cluster.at.column;
     const std::int32_t width = layout_.width();
-    if (reply.column == 0 || drawn < 0 || drawn > widestCluster || (width > 0 && column >= width - 1)) {
+    // A cluster laid out over two rows (a wide letter in it did not fit) moved the cursor by no width.
+    const bool oneRow = cluster.at.row == cluster.end.row;
+    if (reply.column == 0 || !oneRow || drawn < 0 || drawn > widestCluster ||
+        (width > 0 && column >= width - 1)) {
         return;
     }
     learned_.learn(bytes, drawn);

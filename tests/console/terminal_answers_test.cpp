@@ -254,6 +254,19 @@ TEST(LearnedWidths, WithoutAnAnswerTheTableStaysAndALateAnswerIsDropped) {
     EXPECT_EQ(session.console.drawnWidths(), nullptr);
 }
 
+// A cluster whose second emoji did not fit on the row moved the cursor back: no width in that.
+TEST(LearnedWidths, NothingIsLearnedFromAClusterLaidOverTwoRows) {
+    const std::string pair = "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9"; // man, ZWJ, woman
+    // At 5 columns the man starts in column 2 of the prompt's second row, and the woman goes
+    // to the start of the next: the cursor ends in column 2 again.
+    AskingSession session({}, 5);
+    session.terminal.type("a" + pair + pair + keys("<BS>x<CR>"));
+    EXPECT_EQ(session.readName(), "a" + pair + "x");
+    EXPECT_EQ(session.terminal.screen().rows(), shownAlone({}, 5, "a" + pair + "x"));
+    const DrawnWidths* drawn = session.console.drawnWidths();
+    EXPECT_TRUE(drawn == nullptr || drawn->columnsOf(pair) == -1);
+}
+
 // With no question in flight, a reply-shaped key is a key: at a prompt it is ignored.
 TEST(LearnedWidths, ShiftF3WithNoQuestionAskedIsAKey) {
     AskingSession session(kitty, 80);
