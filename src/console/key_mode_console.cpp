@@ -122,9 +122,10 @@ Input KeyModeConsole::afterSignal(std::uint32_t continuedBefore, Input::Kind oth
         return Input::met(otherwise);
     }
     Input continued = Input::met(Input::Kind::continued);
-    continued.keys = terminal_.editingKeys();
-    if (continued.keys) {
-        echoTyped_ = continued.keys->echo;
+    keysAfterContinue_ = terminal_.editingKeys();
+    if (keysAfterContinue_) {
+        echoTyped_ = keysAfterContinue_->echo;
+        continued.keys = &*keysAfterContinue_;
     }
     return continued;
 }
@@ -203,8 +204,10 @@ Input KeyModeConsole::awaitAnswer(std::chrono::milliseconds wait) {
         if (const auto answer = answers_.take(queue_, terminal_.rows(), terminal_.columns())) {
             Input reply = Input::met(Input::Kind::reply);
             if (*answer) {
-                reply.row = (*answer)->row;
-                reply.column = (*answer)->column;
+                // A plausible report is within the window, or so far down as no row count reaches.
+                constexpr std::int32_t farthest = 0xFFFF;
+                reply.row = static_cast<std::uint16_t>(std::min((*answer)->row, farthest));
+                reply.column = static_cast<std::uint16_t>(std::min((*answer)->column, farthest));
             }
             return reply;
         }

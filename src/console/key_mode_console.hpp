@@ -89,6 +89,8 @@ private:
     bool echoTyped_;
     std::deque<unsigned char> queue_;
     TerminalAnswers answers_;
+    // The settings read at the last continue, which the line editor is handed.
+    std::optional<EditingKeys> keysAfterContinue_;
     bool skipLineFeed_ = false;
     bool endedMidLine_ = false;
     bool wroteSinceLine_ = false;

@@ -69,10 +69,12 @@ struct Input {
     };
     Kind kind = Kind::ended;
     unsigned char byte = 0;
-    // After a continue: the editing keys as the terminal's settings say now, if known.
-    std::optional<EditingKeys> keys;
-    std::int32_t row = 0;
-    std::int32_t column = 0;
+    // Small enough to be handed back in registers: one comes for every byte typed.
+    std::uint16_t row = 0;
+    std::uint16_t column = 0;
+    // After a continue: the editing keys as the terminal's settings say now, if known,
+    // held by the console until its next input.
+    const EditingKeys* keys = nullptr;
 
     static Input met(Kind kind) {
         Input input;

@@ -9,7 +9,11 @@
 
 namespace goblins {
 
+// Most clusters are of no disputed width, and cost nothing more here.
 void LineEditor::settleLast() {
+    if (!last_->disputed) {
+        return;
+    }
     layout_.settle(*last_, std::string_view(text_.bytes()).substr(last_->start), cursor_);
     askWidthOfLast();
 }
@@ -17,9 +21,12 @@ void LineEditor::settleLast() {
 // Typed bytes wait in their order while the answer is on its way; a resize or a continue
 // met meanwhile is followed once it is in.
 void LineEditor::askWidthOfLast() {
+    if (!last_->disputed || !hooks_.ask) {
+        return;
+    }
     const Cluster cluster = *last_;
     const std::string bytes = text_.bytes().substr(cluster.start);
-    if (!cluster.disputed || !hooks_.ask || learned_.columnsOf(bytes) >= 0 || asked_.count(bytes) > 0) {
+    if (learned_.columnsOf(bytes) >= 0 || asked_.count(bytes) > 0) {
         return;
     }
     asked_.insert(bytes);
