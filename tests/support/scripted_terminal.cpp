@@ -117,7 +117,11 @@ void ModelScreen::drawAs(const std::string& cluster, std::int32_t columns) {
 }
 
 void ModelScreen::answerQuestions() {
-    answers_ = true;
+    questions_ = Questions::answered;
+}
+
+void ModelScreen::refuseQuestions() {
+    questions_ = Questions::refused;
 }
 
 void ModelScreen::setHeight(std::int32_t rows) {
@@ -324,8 +328,11 @@ void ModelScreen::obey(char final, std::int32_t parameter) {
 
 // A question moves nothing: its answer is what the terminal types back.
 void ModelScreen::answer(char final, std::int32_t parameter) {
-    if (!answers_) {
+    if (questions_ == Questions::refused) {
         refuse("no question is asked of a terminal that cannot answer");
+        return;
+    }
+    if (questions_ == Questions::ignored) {
         return;
     }
     if (final == 'n' && parameter == 6) {
@@ -477,6 +484,8 @@ ScriptedTerminal::ScriptedTerminal(Settings settings)
     }
     if (settings_.answersQueries) {
         screen_.answerQuestions();
+    } else {
+        screen_.refuseQuestions();
     }
     screen_.setHeight(settings_.rows);
 }

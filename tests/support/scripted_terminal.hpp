@@ -56,9 +56,11 @@ public:
     // widths do, however its code points arrive: a code point that continues the cluster
     // just drawn draws the cluster again, in its place.
     void drawAs(const std::string& cluster, std::int32_t columns);
-    // Answers "ESC [ 6 n" (where the cursor stands, in the window) and "ESC [ c" (the
-    // device's attributes); a screen that does not refuses them.
+    // Questions ("ESC [ 6 n", where the cursor stands in the window, and "ESC [ c", the
+    // device's attributes) draw nothing; this screen answers them, or refuses them as a
+    // terminal that cannot answer would never be asked them.
     void answerQuestions();
+    void refuseQuestions();
     // A window this many rows tall: the rows above it have scrolled away, and no move
     // reaches them.
     void setHeight(std::int32_t rows);
@@ -110,7 +112,8 @@ private:
     Cursor lastClusterAt_;
     Cursor afterLastCluster_;
     std::int32_t lastClusterColumns_ = 0;
-    bool answers_ = false;
+    enum class Questions : std::uint8_t { ignored, answered, refused };
+    Questions questions_ = Questions::ignored;
     std::int32_t height_ = 0;
     // The first row the window shows.
     std::int32_t top_ = 0;
