@@ -138,7 +138,7 @@ std::optional<unsigned char> KeyModeConsole::takeByte(std::chrono::milliseconds 
         case Input::Kind::timedOut:
         case Input::Kind::ended: return std::nullopt;
         case Input::Kind::continued:
-            if (input.keys) {
+            if (input.keys != nullptr) {
                 editor_.setKeys(*input.keys);
             }
             break;

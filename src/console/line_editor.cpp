@@ -81,7 +81,7 @@ void LineEditor::follow(const Input& input) {
     switch (input.kind) {
     case Input::Kind::resized: followWidth(); break;
     case Input::Kind::continued:
-        if (input.keys) {
+        if (input.keys != nullptr) {
             keys_ = *input.keys;
         }
         showAgain();

@@ -67,7 +67,7 @@ std::int32_t LineEditor::rowsAboveAfterResize(std::int32_t width) {
     const auto reply = width > 0 ? askWhereTheCursorIs(met) : std::nullopt;
     // A resize met meanwhile is followed by the redraw at the width then; a continue is not.
     for (const Input& input : met) {
-        if (input.kind == Input::Kind::continued && input.keys) {
+        if (input.kind == Input::Kind::continued && input.keys != nullptr) {
             keys_ = *input.keys;
         }
     }
