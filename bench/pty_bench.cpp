@@ -241,6 +241,8 @@ int paste(const char* program, const std::string& kind, std::size_t size) {
     goblins::testing::Options options;
     options.rows = 24;
     options.columns = 80;
+    // No pasted kind holds a character the game asks the terminal about: the echo need not be drawn.
+    options.answersQuestions = false;
     PseudoTerminal terminal(program, options);
     if (!terminal.waitFor("What's your name: ", 30s)) {
         fail("no name prompt");

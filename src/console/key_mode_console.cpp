@@ -4,6 +4,8 @@
 
 #include "console/keys.hpp"
 
+#include <algorithm>
+
 namespace goblins {
 
 namespace {
@@ -18,7 +20,8 @@ KeyModeConsole::KeyModeConsole(ByteTerminal& terminal, const EditingKeys& keys)
       editor_(keys,
               {[this](std::chrono::milliseconds wait) { return nextInput(wait); },
                [this](std::string_view text) { echo(text); },
-               [this](LineSignal signal) { return raise(signal); }, [this] { return terminal_.columns(); }}),
+               [this](LineSignal signal) { return raise(signal); }, [this] { return terminal_.columns(); },
+               [this] { return ask(); }, [this] { return terminal_.rows(); }}),
       typedLines_([this] { return readTypedLine(); }), typed_(&typedLines_) {
 }
 
@@ -119,9 +122,10 @@ Input KeyModeConsole::afterSignal(std::uint32_t continuedBefore, Input::Kind oth
         return Input::met(otherwise);
     }
     Input continued = Input::met(Input::Kind::continued);
-    continued.keys = terminal_.editingKeys();
-    if (continued.keys) {
-        echoTyped_ = continued.keys->echo;
+    keysAfterContinue_ = terminal_.editingKeys();
+    if (keysAfterContinue_) {
+        echoTyped_ = keysAfterContinue_->echo;
+        continued.keys = &*keysAfterContinue_;
     }
     return continued;
 }
@@ -134,18 +138,22 @@ std::optional<unsigned char> KeyModeConsole::takeByte(std::chrono::milliseconds 
         case Input::Kind::timedOut:
         case Input::Kind::ended: return std::nullopt;
         case Input::Kind::continued:
-            if (input.keys) {
+            if (input.keys != nullptr) {
                 editor_.setKeys(*input.keys);
             }
             break;
         case Input::Kind::resized:
-        case Input::Kind::interrupted: break;
+        case Input::Kind::interrupted:
+        case Input::Kind::reply: break;
         }
     }
 }
 
 // The next byte typed, from the queue or the terminal, or what the wait met instead.
 Input KeyModeConsole::nextInput(std::chrono::milliseconds wait) {
+    if (answers_.awaiting()) {
+        return awaitAnswer(wait);
+    }
     for (;;) {
         while (!queue_.empty()) {
             const unsigned char byte = queue_.front();
@@ -157,14 +165,61 @@ Input KeyModeConsole::nextInput(std::chrono::milliseconds wait) {
                 return Input::typed(byte);
             }
         }
-        flush();
-        const auto continuedBefore = terminal_.continuations();
-        switch (terminal_.readBytes(queue_, wait)) {
-        case ByteTerminal::Read::bytes: break;
-        case ByteTerminal::Read::timedOut: return Input::met(Input::Kind::timedOut);
-        case ByteTerminal::Read::ended: return Input::met(Input::Kind::ended);
-        // A signal that ended the wait may have come with a resize.
-        case ByteTerminal::Read::interrupted: return afterSignal(continuedBefore, Input::Kind::resized);
+        const Input met = readMore(wait);
+        if (met.kind != Input::Kind::byte) {
+            return met;
+        }
+    }
+}
+
+// Reads what the terminal has: `byte` (no byte in it) when bytes came, else what the wait met.
+Input KeyModeConsole::readMore(std::chrono::milliseconds wait) {
+    flush();
+    const auto continuedBefore = terminal_.continuations();
+    const std::size_t before = queue_.size();
+    switch (terminal_.readBytes(queue_, wait)) {
+    case ByteTerminal::Read::bytes: answers_.dropLate(queue_, queue_.size() - before); break;
+    case ByteTerminal::Read::timedOut: return Input::met(Input::Kind::timedOut);
+    case ByteTerminal::Read::ended: return Input::met(Input::Kind::ended);
+    // A signal that ended the wait may have come with a resize.
+    case ByteTerminal::Read::interrupted: return afterSignal(continuedBefore, Input::Kind::resized);
+    }
+    return Input::met(Input::Kind::byte);
+}
+
+bool KeyModeConsole::ask() {
+    // Without the echo the cursor does not move; a terminal that did not answer once is not asked again.
+    if (!echoTyped_ || answers_.gaveUp() || !terminal_.answersQueries() || terminal_.columns() == 0) {
+        return false;
+    }
+    flush();
+    terminal_.writeEcho(TerminalAnswers::questions);
+    answers_.asked(queue_.size(), TerminalAnswers::Clock::now());
+    return true;
+}
+
+// Typed bytes wait in the queue, in order, until the answer has come or the wait is over.
+Input KeyModeConsole::awaitAnswer(std::chrono::milliseconds wait) {
+    for (;;) {
+        if (const auto answer = answers_.take(queue_, terminal_.rows(), terminal_.columns())) {
+            Input reply = Input::met(Input::Kind::reply);
+            if (*answer) {
+                // A plausible report is within the window, or so far down as no row count reaches.
+                constexpr std::int32_t farthest = 0xFFFF;
+                reply.row = static_cast<std::uint16_t>(std::min((*answer)->row, farthest));
+                reply.column = static_cast<std::uint16_t>(std::min((*answer)->column, farthest));
+            }
+            return reply;
+        }
+        const auto left = answers_.left(TerminalAnswers::Clock::now());
+        const Input met =
+            left.count() == 0 ? Input::met(Input::Kind::timedOut) : readMore(std::min(wait, left));
+        if (met.kind == Input::Kind::timedOut || met.kind == Input::Kind::ended) {
+            answers_.noAnswer();
+            return Input::met(Input::Kind::timedOut);
+        }
+        if (met.kind != Input::Kind::byte) {
+            return met;
         }
     }
 }

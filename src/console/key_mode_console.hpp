@@ -4,8 +4,8 @@
 // the web page each supply the bytes, the output and the signals.
 #pragma once
 
-#include "console/drawn_widths.hpp"
 #include "console/line_editor.hpp"
+#include "console/terminal_answers.hpp"
 #include "console/typed_input.hpp"
 
 #include <chrono>
@@ -62,7 +62,7 @@ public:
     void write(std::string_view text) override;
     void flush() override;
     Charset charset() const override { return editor_.charset(); }
-    const DrawnWidths* drawnWidths() const override { return learned_.empty() ? nullptr : &learned_; }
+    const DrawnWidths* drawnWidths() const override { return editor_.drawnWidths(); }
 
 private:
     std::istream& typedInput() override { return typed_; }
@@ -78,13 +78,19 @@ private:
     std::optional<unsigned char> takeByte(std::chrono::milliseconds wait);
     // What comes next: a byte from the queue, or what the terminal's wait met.
     Input nextInput(std::chrono::milliseconds wait);
+    // Asks the terminal where its cursor stands; false where it cannot answer.
+    bool ask();
+    // While an answer is awaited: the answer, or what else the wait met.
+    Input awaitAnswer(std::chrono::milliseconds wait);
+    Input readMore(std::chrono::milliseconds wait);
 
     ByteTerminal& terminal_;
-    // The widths the terminal reported drawing, for the rest of the run.
-    LearnedWidths learned_;
     // Whether typed text is echoed (stty -echo: not), as the settings said last.
     bool echoTyped_;
     std::deque<unsigned char> queue_;
+    TerminalAnswers answers_;
+    // The settings read at the last continue, which the line editor is handed.
+    std::optional<EditingKeys> keysAfterContinue_;
     bool skipLineFeed_ = false;
     bool endedMidLine_ = false;
     bool wroteSinceLine_ = false;

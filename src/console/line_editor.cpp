@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Line editing in key mode: echo, erase, kill, word erase, literal next,
-// reprint, end of file, signals; wrapped lines rubbed out as the terminal drew them.
+// Line editing in key mode: the editor's loop, the text typed and echoed, and
+// the line drawn again after a resize, a continue or Ctrl+R.
 #include "console/line_editor.hpp"
 
 #include "console/text.hpp"
 
-#include <algorithm>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace goblins {
 
@@ -15,30 +15,12 @@ namespace {
 
 constexpr unsigned char carriageReturn = '\r';
 constexpr unsigned char lineFeed = '\n';
-constexpr unsigned char backspace = 0x08;
-constexpr unsigned char deleteByte = 0x7F;
 constexpr unsigned char escape = 0x1B;
 // A terminal narrower than a wide letter is taken as an endless line.
 constexpr std::int32_t narrowestWidth = 2;
 
-// A disabled editing character (0) matches nothing.
 bool is(unsigned char byte, unsigned char editingKey) {
     return editingKey != 0 && byte == editingKey;
-}
-
-// Text laid out again from a resume point is at most about this long.
-constexpr std::size_t resumeSpacing = 256;
-
-std::string rubOut(std::int32_t columns) {
-    std::string erase;
-    for (std::int32_t i = 0; i < columns; ++i) {
-        erase += "\b \b";
-    }
-    return erase;
-}
-
-std::string controlSequence(std::int32_t count, char final) {
-    return "\x1b[" + std::to_string(count) + final;
 }
 
 } // namespace
@@ -46,25 +28,24 @@ std::string controlSequence(std::int32_t count, char final) {
 std::optional<std::string> LineEditor::readLine(std::string_view prompt) {
     // A long paste read before leaves no memory held.
     text_.clear();
-    text_.shrink_to_fit();
     pending_.clear();
     quoteNext_ = false;
     prompt_ = prompt;
     startLayout();
     startText();
-    keptBytes_ = 0;
+    erase_.keptBytes = 0;
     return readRest();
 }
 
 // No text yet: the next cluster starts where the prompt ends.
 void LineEditor::startText() {
     reader_ = TextReader(charset());
-    resumes_.assign(1, {0, promptEnd_, reader_});
+    text_.startAt({0, promptEnd_, reader_});
     last_.reset();
 }
 
 std::optional<std::string> LineEditor::continueLine() {
-    keptBytes_ = text_.size();
+    erase_.keptBytes = text_.size();
     return readRest();
 }
 
@@ -83,31 +64,24 @@ std::optional<std::string> LineEditor::readRest() {
             follow(input);
         }
     }
+    const std::size_t kept = erase_.keptBytes;
     switch (lastEnd_) {
     case LineEnd::carriageReturn:
-    case LineEnd::lineFeed: return text_.substr(keptBytes_) + "\n";
+    case LineEnd::lineFeed: return text_.bytes().substr(kept) + "\n";
     case LineEnd::endOfFile:
     case LineEnd::inputEnded: break;
     }
-    if (text_.size() == keptBytes_) {
+    if (text_.size() == kept) {
         return std::nullopt;
     }
-    return text_.substr(keptBytes_);
-}
-
-std::string LineEditor::echoOfText() const {
-    std::string echo;
-    Position cursor = promptEnd_;
-    TextReader reader(charset());
-    layOut(resumes_.front(), text_.size(), cursor, reader, &echo, nullptr);
-    return echo;
+    return text_.bytes().substr(kept);
 }
 
 void LineEditor::follow(const Input& input) {
     switch (input.kind) {
     case Input::Kind::resized: followWidth(); break;
     case Input::Kind::continued:
-        if (input.keys) {
+        if (input.keys != nullptr) {
             keys_ = *input.keys;
         }
         showAgain();
@@ -115,8 +89,15 @@ void LineEditor::follow(const Input& input) {
     case Input::Kind::byte:
     case Input::Kind::interrupted:
     case Input::Kind::timedOut:
+    case Input::Kind::reply:
     case Input::Kind::ended: break;
     }
+}
+
+std::string LineEditor::echoOfText() const {
+    std::string echo;
+    layout_.draw(text_.bytes(), text_.first(), text_.size(), echo);
+    return echo;
 }
 
 // The cursor is at the start of a fresh row after `fg` (the shell wrote its notice and the
@@ -131,21 +112,36 @@ void LineEditor::redraw(std::string lead, Clear clear) {
     startLayout();
     std::string echo = std::move(lead);
     // At an endless line (TERM=dumb), no control sequence may be sent.
-    if (clear == Clear::belowWhereMovable && width_ > 0) {
+    if (clear == Clear::belowWhereMovable && !layout_.endless()) {
         echo += "\x1b[J";
     }
     echo += prompt_;
     startText();
-    last_ = layOut(resumes_.front(), text_.size(), cursor_, reader_, &echo, &resumes_);
+    takeLaidOut(layout_.drawNotingResumes(text_, echo));
     hooks_.echo(echo);
+}
+
+void LineEditor::takeLaidOut(const LaidOut& laidOut) {
+    last_ = laidOut.last;
+    cursor_ = laidOut.cursor;
+    reader_ = laidOut.reader;
+    noteCursorRow();
+}
+
+// With the cursor once on the window's last row, the window's top row was the line's row
+// that many rows above: whatever the window showed before, that much is exact.
+std::int32_t LineEditor::topRowInWindow() const {
+    const std::int32_t rows = hooks_.rows ? hooks_.rows() : 0;
+    return rows > 0 ? std::max(0, deepestRow_ - (rows - 1)) : 0;
 }
 
 void LineEditor::followWidth() {
     const std::int32_t width = usableWidth();
-    if (width == width_) {
+    if (width == layout_.width()) {
         return;
     }
-    redraw(moveTo(cursor_, {0, 0}) + "\x1b[J");
+    const std::int32_t above = rowsAboveAfterResize(width);
+    redraw(LineLayout::moveTo({above, cursor_.column}, {0, 0}) + "\x1b[J");
 }
 
 std::int32_t LineEditor::usableWidth() const {
@@ -155,20 +151,10 @@ std::int32_t LineEditor::usableWidth() const {
 
 // The terminal's width, and the cursor where the prompt left it.
 void LineEditor::startLayout() {
-    width_ = usableWidth();
-    cursor_ = {0, 0};
-    for (std::size_t at = 0; at < prompt_.size();) {
-        const ShownCharacter shown = shownCharacterAt(prompt_, at);
-        if (prompt_[at] == '\t') {
-            // The terminal's own tab stops short of the right margin.
-            cursor_.column = nextTabStop(cursor_.column);
-            cursor_.column = width_ > 0 ? std::min(cursor_.column, width_ - 1) : cursor_.column;
-        } else if (shown.columns > 0) {
-            place(cursor_, shown.columns);
-        }
-        at += shown.length;
-    }
-    promptEnd_ = cursor_;
+    layout_ = LineLayout(usableWidth(), &learned_);
+    promptEnd_ = layout_.afterPrompt(prompt_);
+    cursor_ = promptEnd_;
+    deepestRow_ = cursor_.row;
 }
 
 bool LineEditor::handle(unsigned char byte) {
@@ -207,6 +193,7 @@ bool LineEditor::skipKey(unsigned char escapeByte) {
             switch (input.kind) {
             case Input::Kind::byte: return input.byte;
             case Input::Kind::timedOut:
+            case Input::Kind::reply:
             case Input::Kind::ended: return std::nullopt;
             case Input::Kind::resized:
             case Input::Kind::continued:
@@ -225,32 +212,6 @@ bool LineEditor::skipKey(unsigned char escapeByte) {
     }
     const std::string typed = key.text + left;
     return std::any_of(typed.begin(), typed.end(), [this](char c) { return handle(static_cast<unsigned char>(c)); });
-}
-
-// Returns false when the byte is text.
-bool LineEditor::handleEditingKey(unsigned char byte) {
-    if (is(byte, keys_.erase) || byte == deleteByte || byte == backspace) {
-        eraseCharacter();
-    } else if (is(byte, keys_.kill)) {
-        eraseLine();
-    } else if (is(byte, keys_.wordErase)) {
-        eraseWord();
-    } else if (is(byte, keys_.literalNext)) {
-        quoteNext_ = true;
-    } else if (is(byte, keys_.reprint)) {
-        redraw(controlPicture(byte) + "\n");
-    } else if (is(byte, keys_.stop) || is(byte, keys_.start)) {
-        // The terminal's own flow control, which a line never holds.
-    } else if (is(byte, keys_.interrupt)) {
-        follow(hooks_.raise(LineSignal::interrupt));
-    } else if (is(byte, keys_.quit)) {
-        follow(hooks_.raise(LineSignal::quit));
-    } else if (is(byte, keys_.suspend)) {
-        follow(hooks_.raise(LineSignal::suspend));
-    } else {
-        return false;
-    }
-    return true;
 }
 
 bool LineEditor::endsLine(unsigned char byte) {
@@ -284,7 +245,7 @@ void LineEditor::reopenCutShort(unsigned char byte) {
     if (!keys_.utf8 || !last_) {
         return;
     }
-    const std::string last = text_.substr(last_->start);
+    const std::string last = text_.bytes().substr(last_->start);
     const Utf8Step step = stepUtf8(last, 0);
     if (step.cutShort && step.length == last.size() && continuesUtf8(last, byte)) {
         removeLast();
@@ -312,235 +273,40 @@ void LineEditor::appendCharacter(std::string_view bytes) {
 
 void LineEditor::startCluster(std::string_view bytes, const ShownPiece& piece, const TextReader& before) {
     const std::size_t start = text_.size();
-    if (start - resumes_.back().start >= resumeSpacing) {
-        resumes_.push_back({start, cursor_, before});
-    }
-    text_ += bytes;
+    text_.noteClusterStart(start, cursor_, before);
+    text_.append(bytes);
     std::string echo;
     Position at{0, 0};
-    const std::int32_t columns = placePiece(cursor_, piece, bytes, at, &echo);
-    last_ = Cluster{start, at, cursor_, columns, piece.unsure, before};
+    const std::int32_t columns = layout_.placePiece(cursor_, piece, bytes, at, reader_, &echo);
+    last_ = Cluster{start, at, cursor_, columns, piece.unsure, piece.disputed, before};
+    noteCursorRow();
     hooks_.echo(echo);
+    settleLast();
 }
 
 // A mark, a joiner and what it joins, the second half of a flag: the cluster
 // grows, and one Backspace takes it back whole.
 void LineEditor::extendCluster(std::string_view bytes, const ShownPiece& piece) {
-    text_ += bytes;
+    text_.append(bytes);
     Cluster& last = *last_;
     last.unsure = last.unsure || piece.unsure;
+    last.disputed = last.disputed || piece.disputed;
     if (cursor_ == last.end) {
         std::string echo;
         Position at{0, 0};
-        last.columns += placePiece(cursor_, piece, bytes, at, &echo);
+        last.columns += layout_.placePiece(cursor_, piece, bytes, at, reader_, &echo);
         last.end = cursor_;
+        noteCursorRow();
         hooks_.echo(echo);
+        settleLast();
         return;
     }
     // Backspace left the cursor on the next row: the cluster is drawn again whole.
-    std::string echo = moveTo(cursor_, last.at);
-    cursor_ = last.at;
+    std::string echo = LineLayout::moveTo(cursor_, last.at);
     const Resume from{last.start, last.at, last.before};
-    TextReader reader = last.before;
-    last_ = layOut(from, text_.size(), cursor_, reader, &echo, nullptr);
-    reader_ = reader;
+    takeLaidOut(layout_.draw(text_.bytes(), from, text_.size(), echo));
     hooks_.echo(echo);
-}
-
-std::optional<LineEditor::Cluster> LineEditor::layOut(Resume from, std::size_t end, Position& cursor,
-                                                      TextReader& reader, std::string* echo,
-                                                      std::vector<Resume>* resumes) const {
-    cursor = from.cursor;
-    reader = from.reader;
-    std::optional<Cluster> cluster;
-    for (std::size_t at = from.start; at < end;) {
-        const TextReader before = reader;
-        const ShownPiece piece = reader.take(text_, at);
-        const std::string_view bytes = std::string_view(text_).substr(at, piece.length);
-        Position first{0, 0};
-        if (piece.startsCluster || !cluster) {
-            if (resumes != nullptr && at - resumes->back().start >= resumeSpacing) {
-                resumes->push_back({at, cursor, before});
-            }
-            const std::int32_t columns = placePiece(cursor, piece, bytes, first, echo);
-            cluster = Cluster{at, first, cursor, columns, piece.unsure, before};
-        } else {
-            cluster->columns += placePiece(cursor, piece, bytes, first, echo);
-            cluster->end = cursor;
-            cluster->unsure = cluster->unsure || piece.unsure;
-        }
-        at += piece.length;
-    }
-    return cluster;
-}
-
-// Where a piece goes, as the terminal places each code point: a letter that
-// does not fit on this row starts the next; returns the columns it takes.
-std::int32_t LineEditor::placePiece(Position& cursor, const ShownPiece& piece, std::string_view bytes,
-                                    Position& at, std::string* echo) const {
-    if (piece.kind == Shown::tab) {
-        return placeTab(cursor, at, echo);
-    }
-    if (echo != nullptr) {
-        reader_.appendShown(*echo, bytes, piece);
-    }
-    if (piece.kind == Shown::control) {
-        // ^ and X are two letters, which the margin may part.
-        at = place(cursor, 1);
-        place(cursor, 1);
-        return 2;
-    }
-    at = piece.columns > 0 ? place(cursor, piece.columns) : cursor;
-    return piece.columns;
-}
-
-// Where a letter this wide starts: on the next row if it does not fit on this one.
-LineEditor::Position LineEditor::place(Position& cursor, std::int32_t columns) const {
-    if (width_ > 0 && cursor.column + columns > width_) {
-        cursor = {cursor.row + 1, 0};
-    }
-    const Position start = cursor;
-    cursor.column += columns;
-    return start;
-}
-
-std::int32_t LineEditor::placeTab(Position& cursor, Position& at, std::string* echo) const {
-    const std::int32_t stop = nextTabStop(cursor.column);
-    if (width_ == 0 || stop < width_) {
-        at = cursor;
-        const std::int32_t columns = stop - cursor.column;
-        cursor.column = stop;
-        if (echo != nullptr) {
-            *echo += '\t';
-        }
-        return columns;
-    }
-    // The terminal's tab would stop short of the right margin, and would not
-    // wrap: spaces fill the row, or start the next.
-    const std::int32_t from = cursor.column < width_ ? cursor.column : 0;
-    const std::int32_t columns = std::min(nextTabStop(from), width_) - from;
-    at = place(cursor, columns);
-    if (echo != nullptr) {
-        echo->append(static_cast<std::size_t>(columns), ' ');
-    }
-    return columns;
-}
-
-// What Ctrl+D gave away stays.
-bool LineEditor::canErase() const {
-    return last_ && last_->start >= keptBytes_;
-}
-
-void LineEditor::eraseCharacter() {
-    if (canErase()) {
-        removeLast();
-        redrawAfterErase();
-    }
-}
-
-void LineEditor::removeLast() {
-    const Cluster last = *last_;
-    const bool justBeforeCursor = cursor_ == last.end;
-    if (last.unsure && !redrawFrom_) {
-        redrawFrom_ = cursor_;
-    }
-    if (redrawFrom_) {
-        // Terminals draw it in different widths: no count of columns is safe.
-        erasedColumns_ += last.columns;
-    } else if (justBeforeCursor && last.at.row == last.end.row && (width_ == 0 || last.end.column < width_)) {
-        hooks_.echo(rubOut(last.columns));
-    } else {
-        // Across a wrap, or at the right margin, where Backspace does not go back as far.
-        hooks_.echo(moveTo(cursor_, last.at) + std::string(static_cast<std::size_t>(last.columns), ' ') +
-                    moveTo(last.end, last.at));
-    }
-    cursor_ = last.at;
-    text_.erase(last.start);
-    findLastCluster();
-    moveToEndOfText();
-}
-
-// The cluster before the one erased, laid out again from the nearest resume point.
-void LineEditor::findLastCluster() {
-    while (resumes_.size() > 1 && resumes_.back().start >= text_.size()) {
-        resumes_.pop_back();
-    }
-    Position cursor = cursor_;
-    TextReader reader = reader_;
-    last_ = layOut(resumes_.back(), text_.size(), cursor, reader, nullptr, nullptr);
-    reader_ = reader;
-    if (!last_) {
-        reader_ = resumes_.back().reader;
-    }
-}
-
-// A wide letter that wrapped left a blank at the row's end: the next letter goes there.
-void LineEditor::moveToEndOfText() {
-    const Position end = last_ ? last_->end : resumes_.front().cursor;
-    const bool reachable = width_ == 0 || end.column < width_;
-    if (reachable && end != cursor_) {
-        if (!redrawFrom_) {
-            hooks_.echo(moveTo(cursor_, end));
-        }
-        cursor_ = end;
-    }
-}
-
-// The prompt and the text drawn again from the row the line begins on, on rows cleared.
-void LineEditor::redrawAfterErase() {
-    if (!redrawFrom_) {
-        return;
-    }
-    // Cleared before it is drawn: with the text up to the right margin, an erase after it
-    // would meet the wrap still to come, where terminals differ. An endless line is on one
-    // row, which a terminal without cursor movement can draw again with CR, spaces and BS.
-    const bool endless = width_ == 0;
-    std::string echo = endless ? std::string("\r") : moveTo(*redrawFrom_, {0, 0}) + "\x1b[J";
-    redrawFrom_.reset();
-    echo += prompt_;
-    startText();
-    last_ = layOut(resumes_.front(), text_.size(), cursor_, reader_, &echo, &resumes_);
-    if (endless) {
-        const auto blanks = static_cast<std::size_t>(erasedColumns_);
-        echo += std::string(blanks, ' ') + std::string(blanks, '\b');
-    }
-    erasedColumns_ = 0;
-    hooks_.echo(echo);
-}
-
-void LineEditor::eraseWord() {
-    while (canErase() && isSpaceAt(last_->start)) {
-        removeLast();
-    }
-    while (canErase() && !isSpaceAt(last_->start)) {
-        removeLast();
-    }
-    redrawAfterErase();
-}
-
-void LineEditor::eraseLine() {
-    while (canErase()) {
-        removeLast();
-    }
-    redrawAfterErase();
-}
-
-bool LineEditor::isSpaceAt(std::size_t start) const {
-    const char byte = text_[start];
-    return byte == ' ' || byte == '\t';
-}
-
-// Explicit moves, since Backspace does not go back over a line wrap.
-std::string LineEditor::moveTo(Position from, Position target) {
-    std::string move;
-    if (from.row > target.row) {
-        move += controlSequence(from.row - target.row, 'A');
-    }
-    move += '\r';
-    if (target.column > 0) {
-        move += controlSequence(target.column, 'C');
-    }
-    return move;
+    askWidthOfLast();
 }
 
 } // namespace goblins

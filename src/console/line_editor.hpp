@@ -3,15 +3,20 @@
 // editing would, so the terminal can stay in key mode for the whole run.
 #pragma once
 
+#include "console/drawn_widths.hpp"
 #include "console/keys.hpp"
+#include "console/line_layout.hpp"
+#include "console/line_text.hpp"
 #include "console/text.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace goblins {
@@ -54,15 +59,22 @@ struct Input {
         continued,
         // A signal raised by the line came back, and nothing needs drawing.
         interrupted,
-        // Nothing came within the wait.
+        // Nothing came within the wait (or, while an answer is awaited, no answer came).
         timedOut,
+        // The terminal answered where its cursor stands: `row` and `column`, 1-based, or
+        // 0 where its answer held no plausible cursor report.
+        reply,
         // The input has ended.
         ended,
     };
     Kind kind = Kind::ended;
     unsigned char byte = 0;
-    // After a continue: the editing keys as the terminal's settings say now, if known.
-    std::optional<EditingKeys> keys;
+    // Small enough to be handed back in registers: one comes for every byte typed.
+    std::uint16_t row = 0;
+    std::uint16_t column = 0;
+    // After a continue: the editing keys as the terminal's settings say now, if known,
+    // held by the console until its next input.
+    const EditingKeys* keys = nullptr;
 
     static Input met(Kind kind) {
         Input input;
@@ -90,6 +102,11 @@ public:
         std::function<Input(LineSignal)> raise;
         // The terminal's width in columns; 0 or no function: an endless line.
         std::function<std::int32_t()> columns;
+        // Asks the terminal where its cursor stands, after the echo so far; its answer is
+        // the next input (a reply, or timedOut). False, or no function: it cannot answer.
+        std::function<bool()> ask;
+        // The terminal's height in rows; 0 or no function: unknown, as if endless.
+        std::function<std::int32_t()> rows;
     };
 
     LineEditor(const EditingKeys& keys, Hooks hooks) : keys_(keys), hooks_(std::move(hooks)) {}
@@ -108,34 +125,19 @@ public:
     std::string echoOfText() const;
 
     Charset charset() const { return keys_.utf8 ? Charset::utf8 : Charset::eightBit; }
+    // The widths the terminal answered that it drew characters in; nullptr before any.
+    const DrawnWidths* drawnWidths() const { return learned_.empty() ? nullptr : &learned_; }
 
 private:
-    // Where on screen, counted from the prompt's first row; a column equal to
-    // the width is the right margin with the wrap still to come.
-    struct Position {
-        std::int32_t row;
-        std::int32_t column;
-        bool operator==(const Position& other) const { return row == other.row && column == other.column; }
-        bool operator!=(const Position& other) const { return !(*this == other); }
-    };
-    // What one Backspace takes back: an extended grapheme cluster, a control
-    // byte, a stand-in for a broken sequence, a tab.
-    struct Cluster {
-        std::size_t start;
-        Position at;
-        Position end;
-        std::int32_t columns;
-        bool unsure;
-        // How the text read up to its start.
-        TextReader before;
-    };
-    // The text is kept as its bytes alone: each cluster's place is found again by
-    // laying the text out from the nearest of these, taken at cluster starts
-    // a few hundred bytes apart.
-    struct Resume {
-        std::size_t start = 0;
-        Position cursor{0, 0};
-        TextReader reader;
+    // What erasing may not take and has still to draw.
+    struct EraseState {
+        // The text before this, given back by Ctrl+D, is beyond erasing.
+        std::size_t keptBytes = 0;
+        // An erase took away a cluster whose width terminals disagree on: where
+        // the terminal's cursor stood then, for the line to be drawn again.
+        std::optional<Position> redrawFrom;
+        // The columns erased since `redrawFrom` was set, which an endless line blanks out.
+        std::int32_t erasedColumns = 0;
     };
 
     std::optional<std::string> readRest();
@@ -152,7 +154,6 @@ private:
     bool handle(unsigned char byte);
     // Returns true when the key after the Esc ended the line.
     bool skipKey(unsigned char escapeByte);
-    bool handleEditingKey(unsigned char byte);
     bool endsLine(unsigned char byte);
     void append(unsigned char byte);
     void reopenCutShort(unsigned char byte);
@@ -160,52 +161,56 @@ private:
     void appendCharacter(std::string_view bytes);
     void startCluster(std::string_view bytes, const ShownPiece& piece, const TextReader& before);
     void extendCluster(std::string_view bytes, const ShownPiece& piece);
-    // Lays out the text from `from` to `end`, moving `cursor` and `reader`; appends
-    // the echo if asked; gives the last cluster laid out, if any.
-    std::optional<Cluster> layOut(Resume from, std::size_t end, Position& cursor, TextReader& reader,
-                                  std::string* echo, std::vector<Resume>* resumes) const;
-    std::int32_t placePiece(Position& cursor, const ShownPiece& piece, std::string_view bytes, Position& at,
-                            std::string* echo) const;
-    Position place(Position& cursor, std::int32_t columns) const;
-    std::int32_t placeTab(Position& cursor, Position& at, std::string* echo) const;
-    bool canErase() const;
-    void eraseCharacter();
-    void removeLast();
-    void findLastCluster();
-    void moveToEndOfText();
-    void eraseWord();
-    void eraseLine();
-    void redrawAfterErase();
-    enum class Clear { nothing, belowWhereMovable };
-    // The prompt and the text drawn again after `lead`, at the terminal's width now.
-    void redraw(std::string lead, Clear clear = Clear::nothing);
-    bool isSpaceAt(std::size_t start) const;
-    static std::string moveTo(Position from, Position target);
+    // The last cluster as wide as the terminal was seen to draw it; the terminal asked,
+    // the first time one of a disputed width is shown.
+    void settleLast();
+    void askWidthOfLast();
+    std::optional<Input> askWhereTheCursorIs(std::vector<Input>& met) const;
+    std::int32_t rowsAboveAfterResize(std::int32_t width);
+    void learnFrom(const Input& reply, const Cluster& cluster, const std::string& bytes);
     void startLayout();
     std::int32_t usableWidth() const;
     void startText();
+    // The prompt and the text drawn again after `lead`, at the terminal's width now.
+    enum class Clear { nothing, belowWhereMovable };
+    void redraw(std::string lead, Clear clear = Clear::nothing);
+    void takeLaidOut(const LaidOut& laidOut);
+    // The line's first row the cursor can still reach: the rows above it have scrolled
+    // out of a window less tall than the line.
+    std::int32_t topRowInWindow() const;
+    void noteCursorRow() { deepestRow_ = std::max(deepestRow_, cursor_.row); }
+
+    // The editing keys (line_editing_keys.cpp). Returns false when the byte is text.
+    bool handleEditingKey(unsigned char byte);
+    bool canErase() const;
+    void eraseCharacter();
+    void eraseWord();
+    void eraseLine();
+    void removeLast();
+    void rubOutLast(const Cluster& last);
+    void findLastCluster();
+    void moveToEndOfText();
+    void redrawAfterErase();
 
     EditingKeys keys_;
     Hooks hooks_;
-    std::string text_;
-    std::vector<Resume> resumes_;
+    KeptText text_;
+    LineLayout layout_;
     std::optional<Cluster> last_;
     TextReader reader_;
     // The bytes of a UTF-8 sequence not yet complete, not yet in text_.
     std::string pending_;
     bool quoteNext_ = false;
-    // An erase took away a cluster whose width terminals disagree on: where
-    // the terminal's cursor stood then, for the line to be drawn again.
-    std::optional<Position> redrawFrom_;
-    // The columns erased since `redrawFrom_` was set, which an endless line blanks out.
-    std::int32_t erasedColumns_ = 0;
-    // The text before this, given back by Ctrl+D, is beyond erasing.
-    std::size_t keptBytes_ = 0;
+    EraseState erase_;
+    LearnedWidths learned_;
+    // The clusters the terminal was asked about: each once a run.
+    std::unordered_set<std::string> asked_;
     std::string prompt_;
-    std::int32_t width_ = 0;
     // Where the next letter goes, as the terminal's cursor stands.
     Position cursor_{0, 0};
     Position promptEnd_{0, 0};
+    // The lowest row of the line the cursor has been on since the line was drawn from its start.
+    std::int32_t deepestRow_ = 0;
     LineEnd lastEnd_ = LineEnd::lineFeed;
 };
 

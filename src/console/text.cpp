@@ -2,6 +2,7 @@
 // UTF-8 characters, their clusters, shown form and width, and UTF-8 to and from UTF-16.
 #include "console/text.hpp"
 
+#include "console/ambiguous_table.hpp"
 #include "console/grapheme_table.hpp"
 
 #include <algorithm>
@@ -130,6 +131,40 @@ bool isPlainAscii(std::string_view text) {
     });
 }
 
+bool isJamo(Break kind) {
+    return kind == Break::leadingJamo || kind == Break::vowelJamo || kind == Break::trailingJamo;
+}
+
+} // namespace
+
+bool isEastAsianAmbiguous(char32_t value) {
+    const auto* after =
+        std::upper_bound(std::begin(ambiguous::spans), std::end(ambiguous::spans), value,
+                         [](char32_t v, const ambiguous::Span& span) { return v < span.first; });
+    return after != std::begin(ambiguous::spans) && value <= std::prev(after)->last;
+}
+
+namespace {
+
+constexpr char32_t firstSkinTone = 0x1F3FB;
+constexpr char32_t lastSkinTone = 0x1F3FF;
+// The Yijing hexagrams, neutral by Unicode and wide in some terminals' own tables.
+constexpr char32_t firstHexagram = 0x4DC0;
+constexpr char32_t lastHexagram = 0x4DFF;
+
+// Code points whose columns terminals in use disagree on, whatever comes around them.
+bool isDisputed(char32_t value, Break kind, std::int32_t columns) {
+    if (value < 0xA0) {
+        return false;
+    }
+    const bool skinTone = value >= firstSkinTone && value <= lastSkinTone;
+    const bool hexagram = value >= firstHexagram && value <= lastHexagram;
+    // A format control or a prepended sign drawn in a column of its own: the soft hyphen, U+0600.
+    const bool shownControl = (kind == Break::control || kind == Break::prepend) && columns > 0;
+    return skinTone || hexagram || shownControl || isJamo(kind) ||
+           (columns == 1 && isEastAsianAmbiguous(value));
+}
+
 } // namespace
 
 void appendUtf8(std::string& out, char32_t value) {
@@ -209,7 +244,7 @@ ShownPiece TextReader::take(std::string_view text, std::size_t at) {
         const bool starts = breaks_.startsCluster(Break::other);
         afterLetter_ = true;
         letterInCluster_ = true;
-        return {Shown::letter, 1, 1, starts, false};
+        return {Shown::letter, 1, 1, starts, false, false};
     }
     const Utf8Step step = stepUtf8(text, at);
     if (!step.wellFormed) {
@@ -217,7 +252,7 @@ ShownPiece TextReader::take(std::string_view text, std::size_t at) {
         breaks_.startsCluster(Break::control);
         afterLetter_ = false;
         letterInCluster_ = false;
-        return {Shown::standIn, step.length, 1, true, false};
+        return {Shown::standIn, step.length, 1, true, false, false};
     }
     return takeCodePoint(step.value, step.length);
 }
@@ -226,15 +261,15 @@ ShownPiece TextReader::takeEightBit(unsigned char byte) {
     breaks_.startsCluster(Break::control);
     afterLetter_ = false;
     if (byte == tab) {
-        return {Shown::tab, 1, 0, true, false};
+        return {Shown::tab, 1, 0, true, false, false};
     }
     if (byte < 0x20 || byte == deleteCode) {
-        return {Shown::control, 1, 2, true, false};
+        return {Shown::control, 1, 2, true, false, false};
     }
     if (isC1Control(byte)) {
-        return {Shown::standIn, 1, 1, true, false};
+        return {Shown::standIn, 1, 1, true, false, false};
     }
-    return {Shown::letter, 1, 1, true, false};
+    return {Shown::letter, 1, 1, true, false, false};
 }
 
 ShownPiece TextReader::takeCodePoint(char32_t value, std::size_t length) {
@@ -244,15 +279,15 @@ ShownPiece TextReader::takeCodePoint(char32_t value, std::size_t length) {
         letterInCluster_ = false;
     }
     const std::int32_t columns = value < 0x20 || value == deleteCode ? 2 : codePointColumns(value);
-    ShownPiece piece{Shown::letter, length, columns, starts, false};
+    ShownPiece piece{Shown::letter, length, columns, starts, false, false};
     if (value == static_cast<unsigned char>(tab)) {
-        piece = {Shown::tab, length, 0, starts, false};
+        piece = {Shown::tab, length, 0, starts, false, false};
     } else if (value < 0x20 || value == deleteCode) {
         piece.kind = Shown::control;
     } else if (columns < 0 || isC1Control(value) || (columns == 0 && kind == Break::control)) {
         // Unprintable, or an invisible format control (a bidirectional mark, a
         // zero-width space), which would sit unseen between clusters.
-        piece = {Shown::standIn, length, 1, starts, false};
+        piece = {Shown::standIn, length, 1, starts, false, false};
     } else if (columns == 0) {
         // A mark sits on a letter of its own cluster, or on nothing.
         const bool onLetter = afterLetter_ && !starts;
@@ -263,6 +298,8 @@ ShownPiece TextReader::takeCodePoint(char32_t value, std::size_t length) {
     const bool joining =
         value == zeroWidthJoiner || value == emojiPresentation || kind == Break::regionalIndicator;
     piece.unsure = joining || (piece.columns > 0 && letterInCluster_);
+    piece.disputed = piece.kind != Shown::standIn && (isDisputed(value, kind, piece.columns) ||
+                                                      (piece.unsure && kind != Break::regionalIndicator));
     letterInCluster_ = letterInCluster_ || piece.columns > 0;
     afterLetter_ = letter;
     return piece;

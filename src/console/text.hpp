@@ -79,6 +79,10 @@ struct ShownPiece {
     // Terminals in common use draw its cluster in different widths (joiners,
     // flags, emoji variation selectors, more than one code point with columns).
     bool unsure;
+    // How wide the terminal draws its cluster is worth asking it: an emoji
+    // variation selector or a joiner, a skin tone, conjoining jamo, an East Asian
+    // ambiguous letter, a format control shown in a column (flags agree everywhere).
+    bool disputed;
 };
 
 // Reads text one character at a time as the game shows it, each character
@@ -111,6 +115,10 @@ struct ShownCharacter {
     std::int32_t columns;
 };
 ShownCharacter shownCharacterAt(std::string_view text, std::size_t at);
+
+// East Asian ambiguous (Unicode's East Asian Width "A"): one column, or two where the
+// terminal is set to draw them wide, all alike.
+bool isEastAsianAmbiguous(char32_t value);
 
 // The stand-in for what cannot be shown: U+FFFD, one column.
 inline constexpr std::string_view standIn = "\xef\xbf\xbd";

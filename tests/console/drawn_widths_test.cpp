@@ -60,6 +60,15 @@ TEST(DrawnWidths, TheFirstReportStands) {
     EXPECT_EQ(widths.columnsOf(redHeart + redHeart), -1);
 }
 
+TEST(DrawnWidths, OneAmbiguousLetterTellsHowWideTheTerminalDrawsThemAll) {
+    LearnedWidths widths;
+    widths.learn("\xc2\xb1", 2);                // U+00B1
+    EXPECT_EQ(widths.columnsOf("\xce\xb1"), 2); // U+03B1
+    EXPECT_EQ(widths.columnsOf("\xd0\x96"), 2); // U+0416
+    EXPECT_EQ(widths.columnsOf("a"), -1);
+    EXPECT_EQ(widths.columnsOf("\xe5\xa4\xaa"), -1); // wide by every table
+}
+
 // A console whose screen was seen to draw as kitty does.
 class MeasuredConsole final : public Console {
 public:

@@ -3,6 +3,7 @@
 // of keys and lines, the echo where the player types, wrapping at the width,
 // the line drawn again after a stop and on Ctrl+R, Ctrl+D, escape sequences.
 #include "console/key_mode_console.hpp"
+#include "support/key_notation.hpp"
 #include "support/scripted_terminal.hpp"
 
 #include <gtest/gtest.h>
@@ -669,6 +670,21 @@ TEST(KeyModeConsole, CtrlDTwiceAfterTextEndsThatReadOnly) {
     EXPECT_EQ(value, 4);
     session.console.skipChar();
     EXPECT_EQ(session.readLine(), "Sword");
+}
+
+// A number read from a line that Ctrl+D ended in mid-text leaves that line; once the game has
+// written the next prompt, a new line begins, and Ctrl+R draws that prompt again.
+TEST(KeyModeConsole, CtrlRAfterANewPromptDrawsThatPrompt) {
+    Session session;
+    session.console.write("Value: ");
+    session.terminal.type(keys("12a<C-d>")).type(keys("Zo<C-r>e<CR>"));
+    std::int32_t value = 0;
+    EXPECT_TRUE(session.console.readNumber(value));
+    EXPECT_EQ(value, 12);
+    session.console.write("\nName: ");
+    EXPECT_EQ(session.readLine(), "aZoe");
+    EXPECT_EQ(session.written(), "Value: 12a\nName: Zo^R\nName: Zoe\n");
+    EXPECT_EQ(session.rows(), Rows({"Value: 12a", "Name: Zo^R", "Name: Zoe", ""}));
 }
 
 // One Ctrl+D after text gives it away, beyond erasing, and the line goes on.

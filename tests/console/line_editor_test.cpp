@@ -28,7 +28,9 @@ public:
                              signals_.push_back(signal);
                              return Input::met(Input::Kind::interrupted);
                          },
-                         [this] { return widthNow(); }}) {}
+                         [this] { return widthNow(); },
+                         {},
+                         {}}) {}
 
     std::optional<std::string> readLine(std::string_view prompt = "") { return editor_.readLine(prompt); }
     std::optional<std::string> continueLine() { return editor_.continueLine(); }
@@ -190,6 +192,17 @@ TEST(LineEditor, RubsOutAcrossTheRightMargin) {
         ScriptedLine line(c.typed, 10);
         EXPECT_EQ(line.readLine("Name: "), c.line + "\n");
         EXPECT_EQ(line.echo(), c.echo);
+    }
+}
+
+// The last resume point kept at the line's end starts nothing: the whole line erases.
+TEST(LineEditor, ALongNameErasesBackToItsStart) {
+    for (const std::size_t length : {255U, 256U, 257U, 300U, 512U, 513U, 1000U}) {
+        SCOPED_TRACE(length);
+        ScriptedLine line(std::string(length, 'a') + std::string(length, '\x7f') + keys("ok<CR>"));
+        EXPECT_EQ(line.readLine("Name: "), "ok\n");
+        ScriptedLine wrapped(std::string(length, 'a') + std::string(length - 1, '\x7f') + keys("<CR>"), 40);
+        EXPECT_EQ(wrapped.readLine("Name: "), "a\n");
     }
 }
 

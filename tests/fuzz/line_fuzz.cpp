@@ -99,6 +99,8 @@ void typeLines(std::string_view data) {
     settings.columns = width;
     settings.utf8 = utf8;
     settings.refuse = refuse;
+    // At odd widths the terminal answers where its cursor stands, as the line editor may ask.
+    settings.answersQueries = width % 2 == 1;
     // Ctrl+Z stops the game and continues it with nothing written: the hardest place to redraw from.
     ScriptedTerminal terminal(settings);
     terminal.typeInReadsOf(readSize, data.substr(std::min<std::size_t>(1, data.size())));

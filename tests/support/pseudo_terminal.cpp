@@ -2,6 +2,8 @@
 // The pseudo-terminal harness: a forkpty-style start on POSIX calls, typing, reading and waiting.
 #include "support/pseudo_terminal.hpp"
 
+#include "support/scripted_terminal.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -179,6 +181,12 @@ PseudoTerminal::PseudoTerminal(const std::string& program, const Options& option
     if (!openPseudoTerminal(master_, slave_)) {
         ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
         return;
+    }
+    if (options.columns != 0 && options.answersQuestions) {
+        // What the window shows matters only for where the cursor stands: refusals are no fault here.
+        window_ = std::make_unique<ModelScreen>(options.columns, true, [](const char* /*what*/) {});
+        window_->answerQuestions();
+        window_->setHeight(options.rows);
     }
     if (options.rows != 0 || options.columns != 0) {
         resize(options.rows, options.columns);
@@ -452,6 +460,13 @@ void PseudoTerminal::readFor(std::chrono::milliseconds time) {
 }
 
 void PseudoTerminal::addToScreen(std::string_view arrived) {
+    if (window_) {
+        window_->feed(arrived);
+        const std::string answers = window_->takeAnswers();
+        if (!answers.empty() && ::write(master_, answers.data(), answers.size()) < 0) {
+            ADD_FAILURE() << "answering the game: " << std::strerror(errno);
+        }
+    }
     for (const char c : arrived) {
         if (carriageReturnPending_ && c != '\n') {
             screen_ += '\r';
@@ -497,6 +512,10 @@ void PseudoTerminal::resize(unsigned short rows, unsigned short columns) const {
     size.ws_col = columns;
     if (ioctl(master_, TIOCSWINSZ, &size) != 0) {
         ADD_FAILURE() << "TIOCSWINSZ: " << std::strerror(errno);
+    }
+    if (window_) {
+        window_->resize(columns);
+        window_->setHeight(rows);
     }
 }
 

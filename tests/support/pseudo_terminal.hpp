@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@
 namespace goblins::testing {
 
 using namespace std::chrono_literals;
+
+class ModelScreen;
 
 enum class Launch {
     // The program leads a session of its own, as under a terminal emulator.
@@ -36,6 +39,9 @@ struct Options {
     // The window's size, if not the pseudo-terminal's own (0 by 0).
     unsigned short rows = 0;
     unsigned short columns = 0;
+    // With a window of known size, the harness answers where the cursor stands
+    // (ESC [ 6 n) and its attributes (ESC [ c), as every terminal emulator does.
+    bool answersQuestions = true;
     // Runs the program inside this `sh -c` command line, where "$@" runs it:
     // a pipeline or a wrapper in the same process group. pid() is the shell's.
     std::string throughShell;
@@ -116,6 +122,8 @@ private:
     termios atStart_{};
     std::string screen_;
     bool carriageReturnPending_ = false;
+    // What the window shows, for the answers to the game's questions; none without a size.
+    std::unique_ptr<ModelScreen> window_;
 };
 
 bool sameSettings(const termios& a, const termios& b);

@@ -41,7 +41,7 @@ void ModelScreen::feed(std::string_view bytes) {
 
 void ModelScreen::blankToTabStop() {
     if (cursor_.wrapPending) {
-        newRow();
+        newRow(true);
     }
     std::int32_t stop = (cursor_.column / tabStop + 1) * tabStop;
     stop = width_ > 0 ? std::min(stop, width_) : stop;
@@ -50,12 +50,96 @@ void ModelScreen::blankToTabStop() {
     }
 }
 
+// Each run of rows wrapped into one another is one line of cells, cut again at the new width.
+void ModelScreen::rewrap(std::int32_t width) {
+    const std::size_t count = std::max(rows_.size(), static_cast<std::size_t>(cursor_.row) + 1);
+    rows_.resize(count);
+    continued_.resize(count);
+    std::vector<std::vector<Cell>> rows;
+    std::vector<bool> continued;
+    Cursor cursor = cursor_;
+    for (std::size_t first = 0; first < count;) {
+        std::size_t last = first;
+        while (last + 1 < count && continued_[last]) {
+            ++last;
+        }
+        std::vector<Cell> cells;
+        std::int64_t cursorAt = -1;
+        for (std::size_t r = first; r <= last; ++r) {
+            std::vector<Cell> row = rows_[r];
+            if (r < last) {
+                row.resize(static_cast<std::size_t>(width_));
+            } else {
+                while (!row.empty() && row.back().glyph.empty() && !row.back().rightHalf) {
+                    row.pop_back();
+                }
+            }
+            if (r == static_cast<std::size_t>(cursor_.row)) {
+                cursorAt =
+                    static_cast<std::int64_t>(cells.size()) + cursor_.column + (cursor_.wrapPending ? 1 : 0);
+            }
+            cells.insert(cells.end(), row.begin(), row.end());
+        }
+        const auto cut = static_cast<std::size_t>(width);
+        std::size_t pieces = std::max<std::size_t>(1, (cells.size() + cut - 1) / cut);
+        if (cursorAt >= 0) {
+            pieces = std::max(pieces, static_cast<std::size_t>(cursorAt) / cut + 1);
+            cursor.row = static_cast<std::int32_t>(rows.size() + static_cast<std::size_t>(cursorAt) / cut);
+            cursor.column = static_cast<std::int32_t>(static_cast<std::size_t>(cursorAt) % cut);
+            cursor.wrapPending = false;
+        }
+        for (std::size_t piece = 0; piece < pieces; ++piece) {
+            const std::size_t from = std::min(cells.size(), piece * cut);
+            const std::size_t to = std::min(cells.size(), from + cut);
+            rows.emplace_back(cells.begin() + static_cast<std::ptrdiff_t>(from),
+                              cells.begin() + static_cast<std::ptrdiff_t>(to));
+            continued.push_back(piece + 1 < pieces);
+        }
+        first = last + 1;
+    }
+    rows_ = std::move(rows);
+    continued_ = std::move(continued);
+    cursor_ = cursor;
+    width_ = width;
+    top_ = std::min(top_, cursor_.row);
+}
+
 void ModelScreen::resize(std::int32_t width) {
     width_ = width;
     if (width_ > 0 && cursor_.column >= width_) {
         cursor_.column = width_ - 1;
         cursor_.wrapPending = false;
     }
+}
+
+void ModelScreen::drawAs(const std::string& cluster, std::int32_t columns) {
+    drawnAs_.emplace_back(cluster, columns);
+}
+
+void ModelScreen::answerQuestions() {
+    questions_ = Questions::answered;
+}
+
+void ModelScreen::refuseQuestions() {
+    questions_ = Questions::refused;
+}
+
+void ModelScreen::setHeight(std::int32_t rows) {
+    height_ = rows;
+}
+
+std::vector<std::string> ModelScreen::windowRows() const {
+    std::vector<std::string> all = rows();
+    const auto top = static_cast<std::size_t>(std::min(top_, static_cast<std::int32_t>(all.size())));
+    std::vector<std::string> shown(all.begin() + static_cast<std::ptrdiff_t>(top), all.end());
+    if (height_ > 0 && shown.size() > static_cast<std::size_t>(height_)) {
+        shown.resize(static_cast<std::size_t>(height_));
+    }
+    return shown;
+}
+
+std::string ModelScreen::takeAnswers() {
+    return std::exchange(answersGiven_, {});
 }
 
 ModelScreen::Cell ModelScreen::cell(std::int32_t row, std::int32_t column) const {
@@ -127,8 +211,56 @@ std::size_t ModelScreen::feedPrintable(std::string_view bytes) {
         refuse("no C1 control is drawn");
         return step.length;
     }
-    put(std::string(bytes.substr(0, step.length)), shown.columns);
+    putCodePoint(std::string(bytes.substr(0, step.length)), shown.columns);
     return step.length;
+}
+
+// A code point that goes on with the cluster just drawn makes it one cluster, which a
+// terminal with widths of its own draws again whole.
+void ModelScreen::putCodePoint(const std::string& bytes, std::int32_t columns) {
+    const auto drawnAs = [this](const std::string& cluster) -> std::int32_t {
+        for (const auto& [text, width] : drawnAs_) {
+            if (text == cluster) {
+                return width;
+            }
+        }
+        return -1;
+    };
+    bool continues = false;
+    if (!lastCluster_.empty() && cursor_ == afterLastCluster_) {
+        TextReader reader;
+        std::size_t at = 0;
+        while (at < lastCluster_.size()) {
+            at += reader.take(lastCluster_, at).length;
+        }
+        continues = !reader.take(bytes, 0).startsCluster;
+    }
+    const std::string cluster = continues ? lastCluster_ + bytes : bytes;
+    const std::int32_t own = drawnAs(cluster);
+    if (continues && own >= 0) {
+        // The cluster drawn again from its first cell.
+        auto& cells = row();
+        for (std::int32_t i = 0; i < lastClusterColumns_; ++i) {
+            cells[static_cast<std::size_t>(lastClusterAt_.column + i)] = {" "};
+        }
+        cursor_ = lastClusterAt_;
+        put(cluster, own);
+    } else if (continues) {
+        put(bytes, columns);
+    } else {
+        put(bytes, own >= 0 ? own : columns);
+    }
+    if (!continues) {
+        // Where it went: the cursor before it, or the next row's start if it wrapped.
+        const std::int32_t width = own >= 0 ? own : columns;
+        lastClusterAt_ = cursor_;
+        lastClusterAt_.wrapPending = false;
+        lastClusterAt_.column = cursor_.wrapPending ? width_ - width : cursor_.column - width;
+        lastClusterColumns_ = 0;
+    }
+    lastCluster_ = cluster;
+    lastClusterColumns_ = own >= 0 ? own : lastClusterColumns_ + columns;
+    afterLastCluster_ = cursor_;
 }
 
 // A control sequence "ESC [ digits final"; only the moves and erases a line editor sends.
@@ -153,7 +285,13 @@ std::size_t ModelScreen::feedEscape(std::string_view bytes) {
         return end + 1;
     }
     const std::int32_t parameter = digits > 0 ? std::stoi(std::string(bytes.substr(2, digits))) : -1;
-    obey(bytes[end], parameter);
+    // A question draws nothing: the cluster drawn last may still grow.
+    if (bytes[end] == 'n' || bytes[end] == 'c') {
+        answer(bytes[end], parameter);
+    } else {
+        obey(bytes[end], parameter);
+        lastCluster_.clear();
+    }
     return end + 1;
 }
 
@@ -182,13 +320,33 @@ void ModelScreen::obey(char final, std::int32_t parameter) {
     case 'G': cursor_.column = width_ > 0 ? std::min(count - 1, width_ - 1) : count - 1; break;
     default: refuse("only cursor moves and erases are sent"); return;
     }
-    if (cursor_.row < 0) {
-        refuse("no move above the first row");
-        cursor_.row = 0;
+    if (cursor_.row < top_) {
+        refuse(top_ > 0 ? "no move above the window's top row" : "no move above the first row");
+        cursor_.row = top_;
+    }
+}
+
+// A question moves nothing: its answer is what the terminal types back.
+void ModelScreen::answer(char final, std::int32_t parameter) {
+    if (questions_ == Questions::refused) {
+        refuse("no question is asked of a terminal that cannot answer");
+        return;
+    }
+    if (questions_ == Questions::ignored) {
+        return;
+    }
+    if (final == 'n' && parameter == 6) {
+        const std::int32_t row = cursor_.row - top_ + 1;
+        answersGiven_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(cursor_.column + 1) + "R";
+    } else if (final == 'c' && parameter <= 0) {
+        answersGiven_ += "\x1b[?62;22c";
+    } else {
+        refuse("only the cursor's place and the attributes are asked");
     }
 }
 
 void ModelScreen::control(unsigned char byte) {
+    lastCluster_.clear();
     switch (byte) {
     case '\b':
         if (cursor_.wrapPending) {
@@ -219,10 +377,20 @@ void ModelScreen::control(unsigned char byte) {
     }
 }
 
-void ModelScreen::newRow() {
+void ModelScreen::newRow(bool wrapped) {
+    if (wrapped) {
+        if (continued_.size() <= static_cast<std::size_t>(cursor_.row)) {
+            continued_.resize(static_cast<std::size_t>(cursor_.row) + 1);
+        }
+        continued_[static_cast<std::size_t>(cursor_.row)] = true;
+    }
     ++cursor_.row;
     cursor_.column = 0;
     cursor_.wrapPending = false;
+    // Below the window's last row, the window scrolls.
+    if (height_ > 0) {
+        top_ = std::max(top_, cursor_.row - (height_ - 1));
+    }
 }
 
 std::vector<ModelScreen::Cell>& ModelScreen::row() {
@@ -241,8 +409,12 @@ void ModelScreen::put(const std::string& glyph, std::int32_t columns) {
         addMark(glyph);
         return;
     }
+    if (width_ > 0 && columns > width_) {
+        refuse("a letter wider than the screen");
+        return;
+    }
     if (cursor_.wrapPending || (width_ > 0 && cursor_.column + columns > width_)) {
-        newRow();
+        newRow(true);
     }
     auto& cells = row();
     const auto column = static_cast<std::size_t>(cursor_.column);
@@ -254,9 +426,12 @@ void ModelScreen::put(const std::string& glyph, std::int32_t columns) {
     if (last + 1 < cells.size() && cells[last + 1].rightHalf) {
         cells[last + 1] = {" "};
     }
+    if (cells.size() < last + 2) {
+        cells.resize(last + 2);
+    }
     cells[column] = {glyph};
-    if (columns == 2) {
-        cells[column + 1] = {"", true};
+    for (std::size_t half = column + 1; half <= last; ++half) {
+        cells[half] = {"", true};
     }
     cursor_.column += columns;
     if (width_ > 0 && cursor_.column == width_) {
@@ -304,6 +479,20 @@ void ModelScreen::refuse(const char* what) {
 
 ScriptedTerminal::ScriptedTerminal(Settings settings)
     : settings_(std::move(settings)), screen_(settings_.columns, settings_.utf8, settings_.refuse) {
+    for (const auto& [cluster, columns] : settings_.drawnAs) {
+        screen_.drawAs(cluster, columns);
+    }
+    if (settings_.answersQueries) {
+        screen_.answerQuestions();
+    } else {
+        screen_.refuseQuestions();
+    }
+    screen_.setHeight(settings_.rows);
+}
+
+ScriptedTerminal& ScriptedTerminal::answer() {
+    script_.push_back({Event::answer, {}});
+    return *this;
 }
 
 ScriptedTerminal& ScriptedTerminal::type(std::string_view bytes) {
@@ -346,6 +535,11 @@ ScriptedTerminal& ScriptedTerminal::end() {
 ByteTerminal::Read ScriptedTerminal::readBytes(std::deque<unsigned char>& queue,
                                                std::chrono::milliseconds wait) {
     for (;;) {
+        if (!answers_.empty() && !settings_.answersWhenScripted) {
+            queue.insert(queue.end(), answers_.begin(), answers_.end());
+            answers_.clear();
+            return Read::bytes;
+        }
         if (script_.empty()) {
             ended_ = true;
             return Read::ended;
@@ -365,9 +559,20 @@ ByteTerminal::Read ScriptedTerminal::readBytes(std::deque<unsigned char>& queue,
         case Event::stopAndContinue: continueAfterStop(); return Read::interrupted;
         case Event::resize:
             settings_.columns = step.columns;
-            screen_.resize(step.columns);
+            if (settings_.rewraps && step.columns > 0) {
+                screen_.rewrap(step.columns);
+            } else {
+                screen_.resize(step.columns);
+            }
             return Read::interrupted;
         case Event::end: ended_ = true; return Read::ended;
+        case Event::answer:
+            if (answers_.empty()) {
+                break;
+            }
+            queue.insert(queue.end(), answers_.begin(), answers_.end());
+            answers_.clear();
+            return Read::bytes;
         }
     }
 }
@@ -375,15 +580,24 @@ ByteTerminal::Read ScriptedTerminal::readBytes(std::deque<unsigned char>& queue,
 void ScriptedTerminal::writeOutput(std::string_view text) {
     keep(false, text);
     if (settings_.keepsOutput && settings_.outputOnEchoScreen) {
-        screen_.feed(text);
+        draw(text);
     }
 }
 
 void ScriptedTerminal::writeEcho(std::string_view text) {
     keep(true, text);
     if (settings_.keepsOutput) {
-        screen_.feed(text);
+        draw(text);
     }
+}
+
+void ScriptedTerminal::draw(std::string_view text) {
+    for (std::size_t at = text.find("\x1b[6n"); at != std::string_view::npos;
+         at = text.find("\x1b[6n", at + 1)) {
+        ++questionsAsked_;
+    }
+    screen_.feed(text);
+    answers_ += screen_.takeAnswers();
 }
 
 void ScriptedTerminal::keep(bool echo, std::string_view text) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace goblins::testing {
@@ -49,6 +50,24 @@ public:
     void blankToTabStop();
     // The window's new width, for what is drawn from now on.
     void resize(std::int32_t width);
+    // The window's new width, the rows wrapped again at it, as VTE, kitty and tmux do.
+    void rewrap(std::int32_t width);
+    // Draws `cluster` in `columns` (0: on the cell before, as a mark), as some terminal's own
+    // widths do, however its code points arrive: a code point that continues the cluster
+    // just drawn draws the cluster again, in its place.
+    void drawAs(const std::string& cluster, std::int32_t columns);
+    // Questions ("ESC [ 6 n", where the cursor stands in the window, and "ESC [ c", the
+    // device's attributes) draw nothing; this screen answers them, or refuses them as a
+    // terminal that cannot answer would never be asked them.
+    void answerQuestions();
+    void refuseQuestions();
+    // A window this many rows tall: the rows above it have scrolled away, and no move
+    // reaches them.
+    void setHeight(std::int32_t rows);
+    // The rows the window shows, from its top row.
+    std::vector<std::string> windowRows() const;
+    // The answers to the questions drawn so far, taken.
+    std::string takeAnswers();
 
     const Cursor& cursor() const { return cursor_; }
     const Cursor& cursorAtLastNewline() const { return atNewline_; }
@@ -67,9 +86,11 @@ private:
     std::size_t feedEscape(std::string_view bytes);
     void obey(char final, std::int32_t count);
     void control(unsigned char byte);
-    void newRow();
+    void newRow(bool wrapped = false);
     std::vector<Cell>& row();
     void put(const std::string& glyph, std::int32_t columns);
+    void putCodePoint(const std::string& bytes, std::int32_t columns);
+    void answer(char final, std::int32_t parameter);
     void addMark(const std::string& glyph);
     void eraseToEndOfRow();
     void refuse(const char* what);
@@ -80,9 +101,23 @@ private:
     std::vector<std::string> refusals_;
     std::string partial_;
     std::vector<std::vector<Cell>> rows_;
+    // Whether each row wrapped into the next.
+    std::vector<bool> continued_;
     Cursor cursor_;
     Cursor atNewline_;
     bool endsWithNewline_ = false;
+    std::vector<std::pair<std::string, std::int32_t>> drawnAs_;
+    // The cluster drawn last, where it starts and the cursor after it.
+    std::string lastCluster_;
+    Cursor lastClusterAt_;
+    Cursor afterLastCluster_;
+    std::int32_t lastClusterColumns_ = 0;
+    enum class Questions : std::uint8_t { ignored, answered, refused };
+    Questions questions_ = Questions::ignored;
+    std::int32_t height_ = 0;
+    // The first row the window shows.
+    std::int32_t top_ = 0;
+    std::string answersGiven_;
 };
 
 // A terminal whose reads follow a script: each event is met by one read, in
@@ -103,6 +138,16 @@ public:
         std::string shownWhileStopped;
         // False: what is written is only counted, neither kept nor drawn (for timing).
         bool keepsOutput = true;
+        // The window's height, 0 when unknown.
+        std::int32_t rows = 0;
+        // The terminal answers where its cursor stands (and its attributes); its answers come
+        // at the next read, or only where the script says (`answer()`).
+        bool answersQueries = false;
+        bool answersWhenScripted = false;
+        // A resize wraps the rows again at the new width (VTE, kitty, tmux), rather than cut them (xterm).
+        bool rewraps = false;
+        // Clusters the terminal draws in widths of its own (see ModelScreen::drawAs).
+        std::vector<std::pair<std::string, std::int32_t>> drawnAs;
         ModelScreen::Refusal refuse;
     };
     struct Write {
@@ -127,6 +172,8 @@ public:
     ScriptedTerminal& resize(std::int32_t columns);
     // The input ends (end of file, a hang-up).
     ScriptedTerminal& end();
+    // The terminal's answers to the questions asked so far arrive here (answersWhenScripted).
+    ScriptedTerminal& answer();
 
     Read readBytes(std::deque<unsigned char>& queue, std::chrono::milliseconds wait) override;
     void writeOutput(std::string_view text) override;
@@ -135,6 +182,10 @@ public:
     void raise(LineSignal signal) override;
     std::uint32_t continuations() const override { return continuations_; }
     std::int32_t columns() const override { return settings_.columns; }
+    std::int32_t rows() const override { return settings_.rows; }
+    bool answersQueries() const override { return settings_.answersQueries && settings_.columns > 0; }
+    // How many times the terminal was asked where its cursor stands.
+    std::size_t questionsAsked() const { return questionsAsked_; }
 
     // Output and echo in the order written.
     const std::string& written() const { return written_; }
@@ -152,7 +203,7 @@ public:
     std::size_t scriptLeft() const { return script_.size(); }
 
 private:
-    enum class Event : std::uint8_t { bytes, pause, interrupt, stopAndContinue, resize, end };
+    enum class Event : std::uint8_t { bytes, pause, interrupt, stopAndContinue, resize, end, answer };
     struct Step {
         Event event;
         std::string bytes;
@@ -160,6 +211,7 @@ private:
     };
 
     void keep(bool echo, std::string_view text);
+    void draw(std::string_view text);
     void continueAfterStop();
 
     Settings settings_;
@@ -171,6 +223,8 @@ private:
     std::vector<LineSignal> raised_;
     std::uint32_t continuations_ = 0;
     bool ended_ = false;
+    std::string answers_;
+    std::size_t questionsAsked_ = 0;
 };
 
 } // namespace goblins::testing

@@ -288,7 +288,7 @@ public:
             return Read::interrupted;
         }
         pollfd wake{wakeFd(), POLLIN, 0};
-        const int ready = poll(&wake, 1, timeoutMs < 0 ? frontCheckMs : std::min(timeoutMs, frontCheckMs));
+        const int ready = poll(&wake, 1, frontCheckTimeout(timeoutMs));
         if (ready > 0 || (ready < 0 && errno == EINTR)) {
             drainWake();
             return Read::interrupted;
@@ -395,6 +395,10 @@ bool localeNamesUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
         return equalsIgnoringCase(codeset, "UTF-8") || equalsIgnoringCase(codeset, "utf8");
     }
     return false;
+}
+
+int frontCheckTimeout(int timeoutMs) {
+    return timeoutMs < 0 ? frontCheckMs : std::min(timeoutMs, frontCheckMs);
 }
 
 std::int32_t windowColumns(int fd) {

@@ -22,6 +22,10 @@ std::unique_ptr<Console> openTerminal(int inFd, int outFd);
 // system's locale data (a static build) holds the same rule.
 bool localeNamesUtf8(const char* lcAll, const char* lcCtype, const char* lang);
 
+// How long a game in the background waits before it looks again whether it is in front,
+// in a wait of `timeoutMs` (-1: for ever): the redraw after `fg` lags by as much.
+int frontCheckTimeout(int timeoutMs);
+
 // The width of the terminal on `fd` in columns, 0 when unknown.
 std::int32_t windowColumns(int fd);
 // Its height in rows, 0 when unknown.

@@ -114,6 +114,8 @@ public:
     std::uint32_t continuations() const override { return redraws_; }
 
     std::int32_t columns() const override { return goblinsTerminalColumns(); }
+    // xterm.js answers where its cursor stands, and its attributes.
+    bool answersQueries() const override { return true; }
 
     // The bytes read but not yet taken by the game.
     std::vector<unsigned char> leftOver() const {
