@@ -31,7 +31,8 @@ function filesOf(folder) {
 
 // Serves `root` from memory on 127.0.0.1, as a static host would: each file with its time
 // and a tag, which a browser may keep it by and ask again with (as `python3 -m http.server`
-// serves it, so that the service worker's fetches find the files already loaded); with
+// serves it, so that the service worker's checks of the files already loaded are answered
+// "not modified"); with
 // `gzip`, every file compressed once beforehand (gzip -9, as precompressed files are) and
 // sent so to a browser that accepts it. Counts the body bytes sent and the files asked for
 // since the last reset().

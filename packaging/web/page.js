@@ -89,8 +89,21 @@ compiledGame.catch(() => {}); // reported when a game starts from it
 // drawn, so that keeping the site does not slow the first visit's start.
 function keepForOffline() {
   if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
-    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('No offline copy:', error));
+    navigator.serviceWorker.register('sw.js').then(tellOfNewRelease, (error) => console.warn('No offline copy:', error));
   }
+}
+
+// A new release kept while this one plays takes over at the next load: the player is told.
+function tellOfNewRelease(registration) {
+  const show = () => {
+    if (registration.waiting && navigator.serviceWorker.controller) {
+      document.getElementById('new-release').hidden = false;
+    }
+  };
+  const follow = (worker) => worker?.addEventListener('statechange', show);
+  follow(registration.installing);
+  registration.addEventListener('updatefound', () => follow(registration.installing));
+  show();
 }
 
 // ---- Typed bytes -----------------------------------------------------------------------
@@ -426,6 +439,7 @@ function setUpPage() {
 
   document.getElementById('again').addEventListener('click', () => playAgain());
   document.getElementById('reload').addEventListener('click', () => location.reload());
+  document.getElementById('update').addEventListener('click', () => location.reload());
 
   // What the terminal shows, for tests: its lines, wrapped ones joined, trailing blanks cut.
   window.goblins = {
