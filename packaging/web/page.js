@@ -108,10 +108,36 @@ function tellOfNewRelease(registration) {
 
 // ---- Typed bytes -----------------------------------------------------------------------
 
+// The game works through what is typed in slices of about this long: between them the
+// terminal catches up with what it wrote, the page draws and takes keys, so that a burst
+// (a paste) never holds the page for long.
+const sliceMs = 10;
+const framedEveryMs = 30;
+// The most the game is handed at once, and the least when its work on them runs long.
+const largestPortion = 4096;
+const smallestPortion = 16;
+// The most written to the terminal at once.
+const writtenPiece = 2048;
+
+// Resolves in a task of its own, after what is waiting (a key, a timer).
+function nextTask() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+}
+
+// Resolves in a task of its own after the next frame is drawn.
+function afterNextFrame() {
+  return new Promise((resolve) => requestAnimationFrame(() => nextTask().then(resolve)));
+}
+
 // Typed bytes in the order they came, kept as the blocks they came in; the game awaits
 // them (ASYNCIFY), so nothing runs while nobody types. A resize comes before any bytes.
+// `caughtUp` resolves once the terminal has drawn what the game wrote.
 class TypedBytes {
-  constructor() {
+  constructor(caughtUp = () => Promise.resolve()) {
     this.blocks = [];
     this.head = 0; // the first block not wholly taken
     this.offset = 0; // what is taken of it
@@ -119,6 +145,11 @@ class TypedBytes {
     this.resized = false;
     this.waiter = null;
     this.waitingForever = false;
+    this.caughtUp = caughtUp;
+    this.sliceStart = 0; // when the game last came back from a wait or a pause
+    this.drawnAt = 0; // when a pause last waited for a frame
+    this.takenAt = null; // when it was last handed bytes with more to come, or null after a wait
+    this.portion = 256; // bytes handed at once: fewer while each portion's work runs long, more while short
     // Called when the game next waits for ever with nothing typed (for tests).
     this.idleListeners = [];
   }
@@ -165,16 +196,53 @@ class TypedBytes {
     return taken;
   }
 
+  // The next portion of a burst: halved while the game's work on the last ran past a
+  // slice, doubled again while it is short.
+  takePortion(capacity) {
+    const now = performance.now();
+    if (this.takenAt !== null) {
+      const worked = now - this.takenAt;
+      if (worked > sliceMs) {
+        this.portion = Math.max(smallestPortion, this.portion >> 1);
+      } else if (worked < sliceMs / 4) {
+        this.portion = Math.min(largestPortion, this.portion * 2);
+      }
+    }
+    const taken = this.takeNow(Math.min(capacity, this.portion));
+    this.takenAt = this.length > 0 ? performance.now() : null;
+    return taken;
+  }
+
+  // Ends the slice: the terminal draws what was written, and the page has a turn.
+  async pause() {
+    await this.caughtUp();
+    // A browser may put drawing after tasks such as these: a frame is waited for now and then.
+    if (performance.now() - this.drawnAt > framedEveryMs) {
+      await afterNextFrame();
+      this.drawnAt = performance.now();
+    } else {
+      await nextTask();
+    }
+    this.sliceStart = performance.now();
+    if (this.takenAt !== null) {
+      this.takenAt = this.sliceStart;
+    }
+  }
+
   // Everything not taken, for the next game.
   rest() {
     this.resized = false;
     return this.takeNow(this.length);
   }
 
-  // Up to `capacity` bytes, waiting at most `timeoutMs` (-1: for ever); none when the wait ran out.
+  // Up to `capacity` bytes, waiting at most `timeoutMs` (-1: for ever); none when the wait
+  // ran out. What is typed already is handed on at once while the slice lasts.
   take(capacity, timeoutMs) {
     if (this.length > 0 || this.resized || timeoutMs === 0) {
-      return Promise.resolve(this.takeNow(capacity));
+      if (performance.now() - this.sliceStart < sliceMs) {
+        return Promise.resolve(this.takePortion(capacity));
+      }
+      return this.pause().then(() => this.takePortion(capacity));
     }
     if (timeoutMs < 0) {
       this.waitingForever = true;
@@ -186,7 +254,9 @@ class TypedBytes {
         clearTimeout(timer);
         this.waiter = null;
         this.waitingForever = false;
-        resolve(this.takeNow(capacity));
+        this.sliceStart = performance.now();
+        this.takenAt = null;
+        resolve(this.takePortion(capacity));
       };
     });
   }
@@ -209,12 +279,17 @@ class TypedBytes {
 
 // The game's output, not the echo of what is typed (a screen reader echoes keys itself),
 // a line at a time in a live region, as plain text. Added once the terminal has drawn what
-// came with it: the words for a screen reader do not hold up the screen.
+// came with it: the words for a screen reader do not hold up the screen. The last
+// `keptLines` lines stay, to read back; the work is the same for each line written, however
+// many come at once.
+const keptLines = 1000;
+
 class SpokenLog {
   constructor(element) {
     this.element = element;
     this.decoder = new TextDecoder();
     this.unsaid = null; // bytes written since the last frame drawn, or null
+    this.lineCount = 0; // the lines in the log, counted here: the element would count them anew each time
     this.saidListeners = [];
   }
 
@@ -246,15 +321,17 @@ class SpokenLog {
       .join('')
       .replace(/\x1b\[[0-?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(\x07|\x1b\\)|\x1b.|[\x00-\x08\x0b-\x1f\x7f]/g, '');
     this.unsaid = null;
-    for (const line of text.split('\n')) {
-      if (line.trim() !== '') {
-        const said = document.createElement('p');
-        said.textContent = line;
-        this.element.append(said);
-      }
+    // Only the lines that stay are made into elements.
+    const lines = text.split('\n').filter((line) => line.trim() !== '').slice(-keptLines);
+    const added = document.createDocumentFragment();
+    for (const line of lines) {
+      const said = document.createElement('p');
+      said.textContent = line;
+      added.append(said);
     }
-    // The last thousand lines stay, to read back.
-    while (this.element.childElementCount > 1000) {
+    this.element.append(added);
+    this.lineCount += lines.length;
+    for (; this.lineCount > keptLines; --this.lineCount) {
       this.element.firstElementChild.remove();
     }
     this.saidListeners.splice(0).forEach((listener) => listener());
@@ -383,6 +460,14 @@ function setUpPage() {
     button.addEventListener('click', () => receive(encoder.encode(key)));
   }
 
+  // The terminal parses a write whole before it lets the page draw: the game's output
+  // (gathered up to 64 KiB while keys are queued) goes to it in pieces it parses in turn.
+  function writeInPieces(bytes) {
+    for (let start = 0; start < bytes.length; start += writtenPiece) {
+      term.write(bytes.subarray(start, start + writtenPiece));
+    }
+  }
+
   function showEnded(leftOver) {
     if (state !== 'running') {
       return;
@@ -398,17 +483,17 @@ function setUpPage() {
     state = 'loading';
     endedNotice.hidden = true;
     spoken.restart();
-    typed = new TypedBytes();
+    typed = new TypedBytes(() => new Promise((resolve) => term.write('', resolve)));
     const gameInput = typed;
     createGoblins({
       typed: gameInput,
       measure: measured,
       terminal: {
         write: (bytes) => {
-          term.write(bytes);
+          writeInPieces(bytes);
           spoken.add(bytes);
         },
-        echo: (bytes) => term.write(bytes),
+        echo: (bytes) => writeInPieces(bytes),
         cols: () => term.cols,
         close: (leftOver) => showEnded(leftOver),
       },
@@ -445,6 +530,8 @@ function setUpPage() {
   window.goblins = {
     term,
     state: () => state,
+    // The typed bytes the game has not taken yet.
+    unread: () => typed.length,
     // Resolves once the game waits for a key or a line with nothing left to read, its output
     // drawn and in the log.
     whenIdle: () => typed.whenIdle()

@@ -14,6 +14,8 @@ import { launch, nativeTranscript, phone, reload } from './harness.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const site = process.env.GOBLINS_SITE;
+// The menu as every test expects it, from the tests' one source of fixed texts.
+const screens = JSON.parse(readFileSync(new URL('../../support/screens.json', import.meta.url), 'utf8'));
 const kill = '***A new enemy arrives***';
 
 let browser;
@@ -247,6 +249,32 @@ test('a long paste in many pieces arrives whole and in order', async () => {
   await game.waitForText(' Con:');
   const name = pieces.join('');
   assert.ok((await game.lines()).includes(name), 'the sheet shows the whole name');
+});
+
+test('a burst of ten thousand pasted keys is worked through with the page drawing between, the log keeping its last thousand lines', async () => {
+  const game = await browser.open();
+  await startPlaying(game);
+  const count = 10000;
+  const { framesWhileUnread, said } = await game.page.evaluate(async (keys) => {
+    let frames = 0;
+    let drawing = true;
+    const frame = () => {
+      frames += window.goblins.unread() > 0 ? 1 : 0;
+      if (drawing) {
+        requestAnimationFrame(frame);
+      }
+    };
+    requestAnimationFrame(frame);
+    window.goblins.term.paste('?'.repeat(keys));
+    await window.goblins.whenIdle();
+    drawing = false;
+    return { framesWhileUnread: frames, said: [...document.querySelectorAll('#spoken p')].map((line) => line.textContent) };
+  }, count);
+  assert.ok(framesWhileUnread > 0, 'no frame was drawn while keys were left to read');
+  const menu = screens.aliveMenu.split('\n').filter((line) => line.trim() !== '');
+  assert.equal(said.length, 1000);
+  assert.deepEqual(said.slice(-menu.length).map(spaced), menu.map(spaced));
+  assert.deepEqual((await game.lines()).slice(-menu.length), menu);
 });
 
 // The web zip unpacked, as a player double-clicks its index.html.
