@@ -275,6 +275,27 @@ class TypedBytes {
   }
 }
 
+// ---- Characters whole ---------------------------------------------------------------
+
+// A character past U+FFFF may come from the terminal in two events, each with half of its
+// UTF-16 pair (a composition's end and the next key; a keyboard that sends the halves as
+// two keys). A first half at an event's end waits for the next; a half that never pairs
+// becomes U+FFFD, as the text encoder makes it.
+class WholeCharacters {
+  constructor() {
+    this.firstHalf = '';
+  }
+
+  // The text of `data`, with a first half held back from it and the one held before it.
+  take(data) {
+    const text = this.firstHalf + data;
+    const last = text.charCodeAt(text.length - 1);
+    const endsInFirstHalf = last >= 0xd800 && last <= 0xdbff;
+    this.firstHalf = endsInFirstHalf ? text.slice(-1) : '';
+    return endsInFirstHalf ? text.slice(0, -1) : text;
+  }
+}
+
 // ---- What a screen reader hears --------------------------------------------------------
 
 // The game's output, not the echo of what is typed (a screen reader echoes keys itself),
@@ -450,14 +471,15 @@ function setUpPage() {
     }
   }
   // Each key as the bytes a terminal sends; a paste as one burst, in order.
-  term.onData((data) => receive(encoder.encode(data)));
+  const whole = new WholeCharacters();
+  term.onData((data) => receive(encoder.encode(whole.take(data))));
 
   // A touch screen's keys, the focus (and the soft keyboard) staying where it is.
   for (const button of document.querySelectorAll('#touch-keys button')) {
     const key = button.dataset.key === 'Enter' ? '\r' : button.dataset.key;
     button.addEventListener('pointerdown', (event) => event.preventDefault());
     button.addEventListener('mousedown', (event) => event.preventDefault());
-    button.addEventListener('click', () => receive(encoder.encode(key)));
+    button.addEventListener('click', () => receive(encoder.encode(whole.take(key))));
   }
 
   // The terminal parses a write whole before it lets the page draw: the game's output

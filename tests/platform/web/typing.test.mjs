@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Typing in the browser: the terminal's editing keys over letters of two bytes and of two
 // columns, names in other scripts on the status sheet, keys that do nothing at the menu, a
-// name that wraps, erased or redrawn at a new width, and the terminal's widths and the game's.
+// name that wraps, erased or redrawn at a new width, the terminal's widths and the game's, and
+// characters past U+FFFF whose halves come in two events.
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -269,3 +270,27 @@ test('ab😀, Backspace, Z at the name prompt shows abZ, and the name kept is ab
   const lines = await game.lines();
   assert.deepEqual(lines.slice(lines.indexOf('abZ'), lines.indexOf('abZ') + 2), ['abZ', '---']);
 });
+
+// Text sent in events, as a browser's keyboard or composition may split it: a character
+// past U+FFFF in two halves, or a half alone.
+const splitTexts = [
+  // [what it is, the events, the name kept]
+  ['an emoji in two halves', ['A\ud83d', '\ude00B'], 'A😀B'],
+  ['an emoji in two halves, each alone', ['\ud83d', '\ude00'], '😀'],
+  ['a first half never paired', ['A\ud83d', 'B'], 'A\ufffdB'],
+  ['a second half alone', ['A', '\ude00B'], 'A\ufffdB'],
+  ['a first half, then a whole pair split', ['A\ud83d', '\ud83d', '\ude00B'], 'A\ufffd😀B'],
+];
+
+for (const [what, events, name] of splitTexts) {
+  test(`${what} at the name prompt: the name ${JSON.stringify(name)}`, async () => {
+    const game = await browser.open();
+    await game.waitForText('name:');
+    await game.page.evaluate((parts) => parts.forEach((part) => window.goblins.term.input(part)), events);
+    await game.type('\rs');
+    await game.waitForText(' Con:', 2);
+    const lines = await game.lines();
+    assert.equal(lines[0], prompt + name);
+    assert.ok(lines.includes(name), `the sheet names ${name}:\n${lines.join('\n')}`);
+  });
+}
