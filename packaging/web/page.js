@@ -296,6 +296,65 @@ class WholeCharacters {
   }
 }
 
+// ---- A soft keyboard -------------------------------------------------------------------
+
+const clusters = new Intl.Segmenter();
+
+// What a phone's soft keyboard does in the terminal's text box that the terminal does not
+// send on, sent as the keys it stands for: a line break it inserts (a break in inserted
+// text comes as an event of its own, or with no text) is Enter; a word it replaces (an
+// autocorrection) is erased with a Backspace for each character from the word on, and the
+// new word and what followed it typed again. The box holds what the keyboard has typed: the
+// replacement is what changed in it. Where a keyboard's key came as "composition" (229), the
+// terminal sends the change itself.
+function followSoftKeyboard(box, send) {
+  let composedKey = false;
+  let before = '';
+  box.addEventListener('keydown', (event) => {
+    composedKey = event.keyCode === 229;
+  }, true);
+  box.addEventListener('keyup', () => {
+    composedKey = false;
+  }, true);
+  box.addEventListener('beforeinput', () => {
+    before = box.value;
+  }, true);
+  box.addEventListener('input', (event) => {
+    if (composedKey) {
+      return;
+    }
+    const lineBreak = event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph' ||
+      (event.inputType === 'insertText' && event.data === null && box.value[box.selectionStart - 1] === '\n');
+    if (lineBreak) {
+      send('\r');
+    } else if (event.inputType === 'insertReplacementText') {
+      send(replacementAsKeys(before, box.value));
+    }
+  });
+}
+
+// The keys that change the text `before` into `after` at its end: a Backspace for each
+// character from where they part (from the start of the character they part in: an erase
+// takes a whole one), then the rest of `after`.
+function replacementAsKeys(before, after) {
+  let parted = 0;
+  while (parted < before.length && parted < after.length && before[parted] === after[parted]) {
+    ++parted;
+  }
+  if (parted === before.length) {
+    return after.slice(parted);
+  }
+  let from = 0;
+  for (const { index } of clusters.segment(before)) {
+    if (index > parted) {
+      break;
+    }
+    from = index;
+  }
+  const erased = [...clusters.segment(before.slice(from))].length;
+  return '\x7f'.repeat(erased) + after.slice(from);
+}
+
 // ---- What a screen reader hears --------------------------------------------------------
 
 // The game's output, not the echo of what is typed (a screen reader echoes keys itself),
@@ -473,6 +532,8 @@ function setUpPage() {
   // Each key as the bytes a terminal sends; a paste as one burst, in order.
   const whole = new WholeCharacters();
   term.onData((data) => receive(encoder.encode(whole.take(data))));
+
+  followSoftKeyboard(term.textarea, (text) => receive(encoder.encode(whole.take(text))));
 
   // A touch screen's keys, the focus (and the soft keyboard) staying where it is.
   for (const button of document.querySelectorAll('#touch-keys button')) {
