@@ -363,6 +363,7 @@ function replacementAsKeys(before, after) {
 // `keptLines` lines stay, to read back; the work is the same for each line written, however
 // many come at once.
 const keptLines = 1000;
+const lineEnd = new Uint8Array([10]);
 
 class SpokenLog {
   constructor(element) {
@@ -385,6 +386,14 @@ class SpokenLog {
       requestAnimationFrame(() => setTimeout(() => this.sayNow()));
     }
     this.unsaid.push(bytes);
+  }
+
+  // The echo of what is typed is not said, but the line end it has ends the line said, as
+  // it does on the screen: the prompts of pasted answers each on a line of their own.
+  addEcho(bytes) {
+    if (bytes.includes(10)) {
+      this.add(lineEnd);
+    }
   }
 
   // Resolves once everything written so far is in the log (for tests).
@@ -576,7 +585,10 @@ function setUpPage() {
           writeInPieces(bytes);
           spoken.add(bytes);
         },
-        echo: (bytes) => writeInPieces(bytes),
+        echo: (bytes) => {
+          writeInPieces(bytes);
+          spoken.addEcho(bytes);
+        },
         cols: () => term.cols,
         close: (leftOver) => showEnded(leftOver),
       },

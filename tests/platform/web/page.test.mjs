@@ -71,6 +71,18 @@ test('a screen reader hears the banner, the prompts, the menu and every fight li
   assert.ok(texts.some((text) => /^\(\d+ vs \d+ \) :: /.test(text)), 'a blow was heard');
 });
 
+test('a screen reader hears each prompt of a pasted dialogue on a line of its own, as the screen shows it', async () => {
+  const game = await browser.open();
+  await startPlaying(game);
+  await game.paste('cySword\rblade\r3\r50\ryi');
+  await game.waitForText('1. Sword');
+  await game.idle();
+  const said = await game.page.$$eval('#spoken p', (lines) => lines.map((line) => line.textContent));
+  // The screen's lines, each answer typed cut from its prompt's line (the reader says those itself).
+  const shown = (await game.lines()).filter((line) => line.trim() !== '').map((line) => line.replace(/^((?:What's your name|Name|Type|Level|Value): ).*$/, '$1'));
+  assert.deepEqual(said.map(spaced), shown.map(spaced));
+});
+
 // Holds back the answer for one file until `release` is called.
 function holdBack(file, holder) {
   return async (page) => {
