@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page on a phone (390×844, a touch screen): the banner on one row each, and a row of
-// the game's keys that sends exactly them while the soft keyboard stays for names.
+// the game's keys, each named for what it does, that sends exactly them while the soft
+// keyboard stays for names.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launch, nativeTranscript, phone } from './harness.mjs';
@@ -87,6 +88,29 @@ test('on a phone the row of keys sends exactly its keys, and the focus stays wit
   await game.page.waitForFunction(() => window.goblins.state() === 'running');
   await game.waitForText('name:');
   assert.deepEqual(await game.lines(), ["What's your name:"]);
+});
+
+// Each touch key's name, as a screen reader says it, and the letter it shows and sends.
+const named = [
+  ['Attack', 'A'], ['Status', 'S'], ['Inventory', 'I'], ['Create item', 'C'], ['Respawn', 'R'],
+  ['Menu', '?'], ['Quit', 'Q'], ['Yes', 'Y'], ['No', 'N'], ['Enter', 'Enter'],
+];
+
+test('on a phone each touch key is named for what it does and shows its letter', async () => {
+  const game = await browser.open({ viewport: phone });
+  await game.waitForText('name:');
+  for (const [name, letter] of named) {
+    const button = await game.page.$(`aria/${name}[role="button"]`);
+    assert.ok(button, `a key named ${name}`);
+    const shown = await button.evaluate((key) => ({ text: key.innerText, key: key.dataset.key }));
+    assert.ok(shown.text.split(/\s+/).includes(letter), `${name} shows ${letter}: ${JSON.stringify(shown.text)}`);
+    assert.equal(shown.key, letter === 'Enter' ? 'Enter' : letter.toLowerCase());
+  }
+  await game.type('Hero');
+  await (await game.page.$('aria/Enter[role="button"]')).tap();
+  await game.waitForText('Q) Quit');
+  await (await game.page.$('aria/Status[role="button"]')).tap();
+  await game.waitForText(' Con:');
 });
 
 test('a desktop window with no touch screen has no row of keys', async () => {
