@@ -113,6 +113,34 @@ test('on a phone each touch key is named for what it does and shows its letter',
   await game.waitForText(' Con:');
 });
 
+// Phones held sideways with the soft keyboard open: what is left of the window above it.
+const sidewaysWithKeyboard = [[640, 180], [667, 187], [740, 180], [780, 190], [844, 195], [896, 207], [915, 206], [932, 215]];
+
+for (const [width, height] of sidewaysWithKeyboard) {
+  test(`a phone on its side with the soft keyboard open (${width}×${height}) shows five rows of the game or more, the keys in one row`, async () => {
+    const game = await browser.open({ viewport: { ...phone, width, height } });
+    await game.waitForText('name:');
+    const shown = await game.page.evaluate(() => {
+      const keys = [...document.querySelectorAll('#touch-keys button')].map((key) => key.getBoundingClientRect());
+      const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+      return {
+        rows: window.goblins.term.rows,
+        cols: window.goblins.term.cols,
+        keyTops: [...new Set(keys.map((key) => Math.round(key.top)))],
+        keysBottom: Math.max(...keys.map((key) => key.bottom)),
+        screenBottom: screen.bottom,
+        hint: document.querySelector('.hint').checkVisibility(),
+        windowHeight: window.innerHeight,
+      };
+    });
+    assert.ok(shown.rows >= 5, `${shown.rows} rows`);
+    assert.ok(shown.cols >= 41, `${shown.cols} columns`);
+    assert.equal(shown.keyTops.length, 1, `the keys in rows at ${shown.keyTops.join(', ')} px`);
+    assert.ok(shown.keysBottom <= shown.windowHeight && shown.screenBottom <= shown.windowHeight, JSON.stringify(shown));
+    assert.equal(shown.hint, false, 'the hint for a keyboard with Escape and Tab shows');
+  });
+}
+
 test('a desktop window with no touch screen has no row of keys', async () => {
   const game = await browser.open();
   await game.waitForText('name:');
