@@ -317,6 +317,15 @@ test('the zip plays when its index.html is opened from the file, also after a re
   assert.deepEqual(game.errors, []);
 });
 
+test('opened from the file, the page asks only for what it can use there, with no errors logged', async () => {
+  const game = await browser.open({ url: pathToFileURL(unzipped()).href });
+  await startPlaying(game);
+  const asked = game.requests.map((url) => url.slice(url.lastIndexOf('/') + 1));
+  assert.ok(asked.includes('goblins-wasm.js'), asked.join(', '));
+  assert.deepEqual(asked.filter((file) => ['goblins.wasm', 'manifest.webmanifest', 'sw.js'].includes(file)), []);
+  assert.deepEqual(game.messages.filter((text) => /cross.origin|CORS|blocked|failed/i.test(text)), []);
+});
+
 test('once visited, the page installs and plays a fight with no network at all', async () => {
   const server = await serveFolder(site);
   try {
