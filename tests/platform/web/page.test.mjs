@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { launch, nativeTranscript, phone, reload } from './harness.mjs';
+import { holdBack, launch, nativeTranscript, phone, playToQuit, quitSteps, reload } from './harness.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const site = process.env.GOBLINS_SITE;
@@ -82,20 +82,6 @@ test('a screen reader hears each prompt of a pasted dialogue on a line of its ow
   const shown = (await game.lines()).filter((line) => line.trim() !== '').map((line) => line.replace(/^((?:What's your name|Name|Type|Level|Value): ).*$/, '$1'));
   assert.deepEqual(said.map(spaced), shown.map(spaced));
 });
-
-// Holds back the answer for one file until `release` is called.
-function holdBack(file, holder) {
-  return async (page) => {
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-      if (new URL(request.url()).pathname.endsWith(file)) {
-        holder.release = () => request.continue();
-      } else {
-        request.continue();
-      }
-    });
-  };
-}
 
 test('a line says the game is loading at once, before the terminal has come, and goes when the game starts', async () => {
   const holder = {};
@@ -300,14 +286,8 @@ function unzipped() {
 
 test('the zip plays when its index.html is opened from the file, also after a reload', async () => {
   const game = await browser.open({ url: pathToFileURL(unzipped()).href });
-  const steps = [
-    ['name:', 'Hero\r'],
-    ['Q) Quit', 'q'],
-    ['quit?', 'y'],
-  ];
-  await game.play(steps);
-  await game.waitForText('Goodbye');
-  assert.deepEqual(await game.lines(), nativeTranscript('quit', steps));
+  await playToQuit(game);
+  assert.deepEqual(await game.lines(), nativeTranscript('quit', quitSteps));
   await game.page.reload();
   await startPlaying(game);
   await game.type('s');

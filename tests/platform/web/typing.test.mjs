@@ -10,7 +10,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { columns, launch, underline } from './harness.mjs';
+import { columns, holdBack, launch, underline } from './harness.mjs';
 
 // The menu as every test expects it, from the tests' one source of fixed texts.
 const screens = JSON.parse(readFileSync(new URL('../../support/screens.json', import.meta.url), 'utf8'));
@@ -156,20 +156,6 @@ function rowsFrom(game, start) {
     }
     return shown;
   }, start);
-}
-
-// Holds back the answer for one file until `holder.release` is called.
-function holdBack(file, holder) {
-  return async (page) => {
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-      if (new URL(request.url()).pathname.endsWith(file)) {
-        holder.release = () => request.continue();
-      } else {
-        request.continue();
-      }
-    });
-  };
 }
 
 const resizeTo = (game, cols) =>
