@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The service worker: the site kept on the first visit, so that the installed page plays
-// with no network. A release is kept whole or not at all: its files come from the network
-// (never the browser's HTTP cache, where an old release may still count as fresh), each
-// checked against its digest; a page is served from one release's cache alone, and a new
-// release takes over only at a load with no other page of the site open.
+// with no network. A release is kept whole or not at all: each of its files is asked of the
+// server (the browser's HTTP cache, where an old release may still count as fresh, is used
+// only where the server says its copy is current) and checked against its digest; a page is
+// served from one release's cache alone, and a new release takes over only at a load with no
+// other page of the site open.
 'use strict';
 
 const cacheName = '@GOBLINS_CACHE_NAME@';
