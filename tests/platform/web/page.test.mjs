@@ -361,42 +361,50 @@ const releaseOf = (game) =>
 
 const oneRelease = (mark) => ({ page: mark, script: mark, game: mark });
 
-test('a returning player gets a new release at the same address whole, by the second load, though the old files look fresh', async () => {
-  const copy = mkdtempSync(join(tmpdir(), 'goblins-site-'));
-  cpSync(site, copy, { recursive: true });
-  // Files dated long ago: a browser keeps them as fresh for weeks without asking again.
-  const server = await serveFolder(copy, { 'Last-Modified': 'Wed, 01 Jan 2025 00:00:00 GMT' });
-  try {
-    const game = await browser.open({ url: server.url });
-    await game.waitForText('name:');
-    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-    const [first] = await game.page.evaluate(() => caches.keys());
-    release(copy, 'next');
-    const next = readFileSync(join(copy, 'sw.js'), 'utf8').match(/const cacheName = '([^']+)'/)[1];
-    // The first load after the release: the old release whole (the player told a new one is
-    // ready), or the new one whole.
-    await reload(game);
-    await game.waitForText('name:');
-    await game.page.waitForFunction(async (name) => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      return (await caches.keys()).includes(name) && registration.installing === null;
-    }, {}, next);
-    const shown = await releaseOf(game);
-    if (shown.page === null) {
-      assert.deepEqual(shown, oneRelease(null));
-      await game.page.waitForSelector('#new-release', { visible: true });
-    } else {
-      assert.deepEqual(shown, oneRelease('next'));
+const hosts = [
+  ['a host', {}],
+  // The browser checks the worker itself: a host that says it has not changed offers no release.
+  ['a host that says the site files are unchanged when asked', { saysUnchanged: (path) => !path.endsWith('/sw.js') }],
+];
+
+for (const [host, behaviour] of hosts) {
+  test(`a returning player gets a new release at the same address from ${host}, whole, by the second load, though the old files look fresh`, async () => {
+    const copy = mkdtempSync(join(tmpdir(), 'goblins-site-'));
+    cpSync(site, copy, { recursive: true });
+    // Files dated long ago: a browser keeps them as fresh for weeks without asking again.
+    const server = await serveFolder(copy, { 'Last-Modified': 'Wed, 01 Jan 2025 00:00:00 GMT' }, behaviour);
+    try {
+      const game = await browser.open({ url: server.url });
+      await game.waitForText('name:');
+      await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      const [first] = await game.page.evaluate(() => caches.keys());
+      release(copy, 'next');
+      const next = readFileSync(join(copy, 'sw.js'), 'utf8').match(/const cacheName = '([^']+)'/)[1];
+      // The first load after the release: the old release whole (the player told a new one is
+      // ready), or the new one whole.
+      await reload(game);
+      await game.waitForText('name:');
+      await game.page.waitForFunction(async (name) => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return (await caches.keys()).includes(name) && registration.installing === null;
+      }, {}, next);
+      const shown = await releaseOf(game);
+      if (shown.page === null) {
+        assert.deepEqual(shown, oneRelease(null));
+        await game.page.waitForSelector('#new-release', { visible: true });
+      } else {
+        assert.deepEqual(shown, oneRelease('next'));
+      }
+      // The second: the new release whole, its cache alone kept.
+      await reload(game);
+      await game.waitForText('name:');
+      assert.deepEqual(await releaseOf(game), oneRelease('next'));
+      assert.deepEqual(await game.page.evaluate(() => caches.keys()), [next]);
+      assert.notEqual(next, first);
+      await startPlaying(game);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await server.close();
     }
-    // The second: the new release whole, its cache alone kept.
-    await reload(game);
-    await game.waitForText('name:');
-    assert.deepEqual(await releaseOf(game), oneRelease('next'));
-    assert.deepEqual(await game.page.evaluate(() => caches.keys()), [next]);
-    assert.notEqual(next, first);
-    await startPlaying(game);
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await server.close();
-  }
-});
+  });
+}
