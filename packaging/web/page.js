@@ -337,7 +337,9 @@ function followSoftKeyboard(box, send) {
     if (lineBreak) {
       send('\r');
     } else if (event.inputType === 'insertReplacementText') {
-      send(replacementAsKeys(before, box.value));
+      // WebKit's editing keeps a space in the box as a no-break space; what was sent was a space.
+      const typed = (text) => text.replace(/\u00a0/g, ' ');
+      send(replacementAsKeys(typed(before), typed(box.value)));
     }
   });
 }
