@@ -72,7 +72,7 @@ function keptAs(request) {
 
 // Called when the waiting release has said it takes over.
 let heardTakingOver = null;
-// The waiting release asked to take over; until it has, every load is sent again.
+// The waiting release asked to take over; from then on every load is sent again.
 let handingOverTo = null;
 
 // Resolves once `worker` says it takes over, or false after a few seconds.
@@ -93,12 +93,17 @@ function askToTakeOver(worker) {
 // release takes over when this answer is done (not while a load it answers goes on, even
 // through redirects), and the load again is all its own.
 async function handedOver(request) {
-  const waiting = self.registration.waiting;
-  if (request.mode !== 'navigate' || !waiting) {
+  if (request.mode !== 'navigate') {
     return false;
   }
-  if (waiting === handingOverTo) {
+  // Once handed over, a load that still comes here (WebKit may send one after the new
+  // release is active, when this release's cache is gone) is sent again too.
+  if (handingOverTo !== null) {
     return true;
+  }
+  const waiting = self.registration.waiting;
+  if (!waiting) {
+    return false;
   }
   if ((await self.clients.matchAll()).length > 1 || !(await askToTakeOver(waiting))) {
     return false;
