@@ -33,15 +33,21 @@ function showFailure(what) {
   });
 }
 
+// A file's name without the release it is asked for with.
+const fileName = (address) => address.replace(/\?.*$/, '');
+
 // A script or style sheet that fails reports only to a listener that captures.
 window.addEventListener('error', (event) => {
   const element = event.target;
   if (element instanceof HTMLScriptElement) {
-    showFailure(`${element.getAttribute('src')} could not be loaded`);
+    showFailure(`${fileName(element.getAttribute('src'))} could not be loaded`);
   } else if (element instanceof HTMLLinkElement && element.rel === 'stylesheet') {
-    showFailure(`${element.getAttribute('href')} could not be loaded`);
+    showFailure(`${fileName(element.getAttribute('href'))} could not be loaded`);
   }
 }, true);
+
+// The release the page names its files with (`?r=...`), for the files it asks for itself.
+const release = new URL(document.currentScript.src).search;
 // Errors without an error object are the browser's notices (a ResizeObserver loop), not the game's.
 window.addEventListener('error', (event) => {
   if (event.error) {
@@ -56,7 +62,7 @@ window.addEventListener('unhandledrejection', (event) => showFailure(event.reaso
 function loadEmbeddedGame() {
   return new Promise((resolve, reject) => {
     const script = document.createElement('script');
-    script.src = 'goblins-wasm.js';
+    script.src = `goblins-wasm.js${release}`;
     script.onload = () => {
       const hex = window.goblinsWasmHex || '';
       const bytes = new Uint8Array(hex.length / 2);
@@ -73,7 +79,7 @@ function loadEmbeddedGame() {
 // Fetched (the preloaded response) and compiled once, while the page and its terminal are
 // set up: a new game starts from it even offline.
 async function fetchAndCompile() {
-  const response = await fetch('goblins.wasm');
+  const response = await fetch(`goblins.wasm${release}`);
   if (!response.ok) {
     throw new Error(`goblins.wasm could not be loaded (${response.status} ${response.statusText})`);
   }
