@@ -293,20 +293,26 @@ class TypedBytes {
 // ---- Characters whole ---------------------------------------------------------------
 
 // A character past U+FFFF may come from the terminal in two events, each with half of its
-// UTF-16 pair (a composition's end and the next key; a keyboard that sends the halves as
-// two keys). A first half at an event's end waits for the next; a half that never pairs
-// becomes U+FFFD, as the text encoder makes it.
+// UTF-16 pair (a keyboard that sends the halves as two keys). A first half at an event's end
+// waits for the next; a half that never pairs becomes U+FFFD, as the text encoder makes it.
+// WebKit, after a composition that ended in a whole pair, sends that pair's second half once
+// more at the start of the next key's text: the repeat is dropped.
 class WholeCharacters {
   constructor() {
     this.firstHalf = '';
+    this.lastSecondHalf = ''; // the second half of a pair that ended the last text, or ''
   }
 
   // The text of `data`, with a first half held back from it and the one held before it.
   take(data) {
-    const text = this.firstHalf + data;
+    const repeated = this.firstHalf === '' && this.lastSecondHalf !== '' && data.startsWith(this.lastSecondHalf);
+    const text = this.firstHalf + (repeated ? data.slice(1) : data);
     const last = text.charCodeAt(text.length - 1);
     const endsInFirstHalf = last >= 0xd800 && last <= 0xdbff;
+    const beforeLast = text.charCodeAt(text.length - 2);
+    const endsInPair = last >= 0xdc00 && last <= 0xdfff && beforeLast >= 0xd800 && beforeLast <= 0xdbff;
     this.firstHalf = endsInFirstHalf ? text.slice(-1) : '';
+    this.lastSecondHalf = endsInPair ? text.slice(-1) : '';
     return endsInFirstHalf ? text.slice(0, -1) : text;
   }
 }
