@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // Typing in the browser: the terminal's editing keys over letters of two bytes and of two
 // columns, names in other scripts on the status sheet, keys that do nothing at the menu, a
-// name that wraps, erased or redrawn at a new width, and the terminal's widths and the game's.
+// name that wraps, erased or redrawn at a new width or height (also while the game works
+// through a paste), keys typed while the game loads, the terminal's widths and the game's,
+// characters past U+FFFF whose halves come in two events, and the line breaks and
+// corrections of a soft keyboard.
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { columns, launch, underline } from './harness.mjs';
+import { columns, holdBack, launch, underline } from './harness.mjs';
 
 // The menu as every test expects it, from the tests' one source of fixed texts.
 const screens = JSON.parse(readFileSync(new URL('../../support/screens.json', import.meta.url), 'utf8'));
@@ -188,6 +191,76 @@ test('a resize while a wrapped name is typed draws it again at the new width, an
   assert.equal(lines[lines.indexOf(kept) + 1], underline(kept));
 });
 
+test('a resize of the height alone while a wrapped name is typed draws it again, the name kept whole', async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  await resizeTo(game, 48);
+  const name = 'Ann of the Hills and the 漢字 of the Long Valleys';
+  await game.type(name);
+  await game.idle();
+  await game.page.evaluate(() => {
+    const { term } = window.goblins;
+    term.resize(term.cols, term.rows - 3);
+    return window.goblins.whenIdle();
+  });
+  assert.deepEqual(await rowsFrom(game, prompt), layout(prompt + name, 48));
+  await game.type('\rs');
+  await game.waitForText(' Con:', 2);
+  const lines = await game.lines();
+  assert.equal(lines[lines.indexOf(name) + 1], underline(name));
+});
+
+test('a resize while the game works through a long pasted name draws it at the new width before any key', async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  await resizeTo(game, 80);
+  const name = 'Ярослава 漢字 of the Long Valleys, '.repeat(6000);
+  // At the first frame drawn while the paste is still being read: the game is busy in the line read.
+  const resizedWhileBusy = await game.page.evaluate((text) => {
+    const { term } = window.goblins;
+    term.paste(text);
+    return new Promise((resolve) => {
+      requestAnimationFrame(() => {
+        const busy = window.goblins.unread() > 0;
+        term.resize(60, term.rows);
+        resolve(busy);
+      });
+    }).then((busy) => window.goblins.whenIdle().then(() => busy));
+  }, name);
+  assert.ok(resizedWhileBusy, 'the paste was read before the frame');
+  assert.deepEqual((await rowsFrom(game, prompt)).slice(-3), layout(prompt + name, 60).slice(-3));
+  assert.equal(await game.cursorColumn(), columns(layout(prompt + name + '|', 60).at(-1).slice(0, -1)));
+});
+
+test("a resize that comes while the game is busy is what the page's queue hands it next, without a wait for a key", async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  const { waited, first } = await game.page.evaluate(async () => {
+    // The page's own queue of typed bytes, a fresh one: resized while nobody waits on it.
+    const queue = new TypedBytes();
+    queue.resize();
+    const next = queue.take(16, -1);
+    const waitedForKey = queue.waitingForever;
+    queue.add(new TextEncoder().encode('a'));
+    return { waited: waitedForKey, first: await next };
+  });
+  assert.equal(first, 'resized');
+  assert.equal(waited, false, 'the queue waited for a key first');
+});
+
+test('a name typed while the page is still loading the game is kept, and answered once it runs', async () => {
+  const held = {};
+  const game = await browser.open({ beforeLoad: holdBack('/goblins.wasm', held), noWait: true });
+  await game.page.waitForFunction(() => window.goblins !== undefined && window.goblins.state() === 'loading');
+  await game.page.focus('.xterm-helper-textarea');
+  await game.type('Hero\rs');
+  held.release();
+  await game.waitForText(' Con:', 2);
+  const lines = await game.lines();
+  assert.equal(lines[0], `${prompt}Hero`);
+  assert.deepEqual(lines.slice(lines.indexOf('Hero'), lines.indexOf('Hero') + 2), ['Hero', '----']);
+});
+
 test('a name typed past the width of the page and erased back over the wrap shows what is kept', async () => {
   const game = await browser.open();
   await game.waitForText('name:');
@@ -269,3 +342,78 @@ test('ab😀, Backspace, Z at the name prompt shows abZ, and the name kept is ab
   const lines = await game.lines();
   assert.deepEqual(lines.slice(lines.indexOf('abZ'), lines.indexOf('abZ') + 2), ['abZ', '---']);
 });
+
+// Text sent in events, as a browser's keyboard or composition may split it: a character
+// past U+FFFF in two halves, or a half alone.
+const splitTexts = [
+  // [what it is, the events, the name kept]
+  ['an emoji in two halves', ['A\ud83d', '\ude00B'], 'A😀B'],
+  ['an emoji in two halves, each alone', ['\ud83d', '\ude00'], '😀'],
+  ['a first half never paired', ['A\ud83d', 'B'], 'A\ufffdB'],
+  ['a second half alone', ['A', '\ude00B'], 'A\ufffdB'],
+  ['a first half, then a whole pair split', ['A\ud83d', '\ud83d', '\ude00B'], 'A\ufffd😀B'],
+  ['a whole pair, then its second half again with the next key, as WebKit sends them', ['A😀', '\ude00B'], 'A😀B'],
+  ['a whole pair, then another second half', ['A😀', '\ude01B'], 'A😀\ufffdB'],
+];
+
+for (const [what, events, name] of splitTexts) {
+  test(`${what} at the name prompt: the name ${JSON.stringify(name)}`, async () => {
+    const game = await browser.open();
+    await game.waitForText('name:');
+    await game.page.evaluate((parts) => parts.forEach((part) => window.goblins.term.input(part)), events);
+    await game.type('\rs');
+    await game.waitForText(' Con:', 2);
+    const lines = await game.lines();
+    assert.equal(lines[0], prompt + name);
+    assert.ok(lines.includes(name), `the sheet names ${name}:\n${lines.join('\n')}`);
+  });
+}
+
+// What a phone's soft keyboard does to the terminal's text box, as the browser does it: text
+// inserted (a line break splits it into events of its own), and a word replaced (an
+// autocorrection), the box's text changed between the events before and after.
+const softKeyboard = {
+  insert: (game, text) =>
+    game.page.evaluate((inserted) => {
+      document.querySelector('.xterm-helper-textarea').focus();
+      document.execCommand('insertText', false, inserted);
+    }, text),
+  lineBreak: (game) =>
+    game.page.evaluate(() => {
+      document.querySelector('.xterm-helper-textarea').focus();
+      document.execCommand('insertLineBreak');
+    }),
+  replace: (game, word, replacement) =>
+    game.page.evaluate((old, text) => {
+      const box = document.querySelector('.xterm-helper-textarea');
+      const start = box.value.lastIndexOf(old);
+      box.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertReplacementText', bubbles: true, cancelable: true }));
+      box.setRangeText(text, start, start + old.length, 'end');
+      box.dispatchEvent(new InputEvent('input', { inputType: 'insertReplacementText', bubbles: true }));
+    }, word, replacement),
+};
+
+const softKeyboardCases = [
+  // [what, the keyboard's steps, the name kept]
+  ['text with a line break in it', [['insert', 'Bob\n']], 'Bob'],
+  ['a line break alone', [['insert', 'Ann'], ['lineBreak']], 'Ann'],
+  ['a word corrected', [['insert', 'teh'], ['replace', 'teh', 'the'], ['insert', '\n']], 'the'],
+  ['a word corrected before the space after it', [['insert', 'Sir teh '], ['replace', 'teh', 'the'], ['insert', 'Bold\n']], 'Sir the Bold'],
+  ['a word corrected to a longer one with an accent', [['insert', 'cafe'], ['replace', 'cafe', 'Café漢'], ['insert', '\n']], 'Café漢'],
+];
+
+for (const [what, steps, name] of softKeyboardCases) {
+  test(`a soft keyboard at the name prompt, ${what}: the name ${name}`, async () => {
+    const game = await browser.open();
+    await game.waitForText('name:');
+    for (const [step, ...args] of steps) {
+      await softKeyboard[step](game, ...args);
+    }
+    await game.waitForText('Q) Quit');
+    await game.type('s');
+    await game.waitForText(' Con:', 2);
+    const lines = await game.lines();
+    assert.equal(lines[0], prompt + name);
+    assert.deepEqual(lines.slice(lines.indexOf(name), lines.indexOf(name) + 2), [name, underline(name)]);
+  });
+}
