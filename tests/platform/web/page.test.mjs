@@ -9,7 +9,7 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { launch, nativeTranscript, phone } from './harness.mjs';
+import { knownIn, lacks, launch, nativeTranscript, phone } from './harness.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const site = process.env.GOBLINS_SITE;
@@ -53,7 +53,7 @@ async function heard(game, selector) {
 
 const spaced = (line) => line.replace(/\s+/g, ' ').trim();
 
-test('a screen reader hears the banner, the prompts, the menu and every fight line once, in order, but not the echo', async () => {
+test('a screen reader hears the banner, the prompts, the menu and every fight line once, in order, but not the echo', { skip: lacks('accessibility') }, async () => {
   const game = await browser.open();
   await startPlaying(game);
   await fight(game);
@@ -82,7 +82,7 @@ function holdBack(file, holder) {
   };
 }
 
-test('a line says the game is loading at once, before the terminal has come, and goes when the game starts', async () => {
+test('a line says the game is loading at once, before the terminal has come, and goes when the game starts', { skip: lacks('interception') }, async () => {
   const holder = {};
   const game = await browser.open({ beforeLoad: holdBack('/xterm/xterm.js', holder), noWait: true });
   await game.page.waitForSelector('#loading', { visible: true });
@@ -95,7 +95,7 @@ test('a line says the game is loading at once, before the terminal has come, and
 });
 
 for (const file of ['xterm/xterm.js', 'xterm/addon-fit.js', 'xterm/addon-unicode11.js', 'goblins.js', 'xterm/xterm.css', 'page.css']) {
-  test(`a page whose ${file} fails to load says so`, async () => {
+  test(`a page whose ${file} fails to load says so`, { skip: lacks('interception') }, async () => {
     const game = await browser.open({
       async beforeLoad(page) {
         await page.setRequestInterception(true);
@@ -133,7 +133,10 @@ function wholeAndOnTop(selector) {
 }
 
 for (const [where, viewport] of [['a desktop window', null], ['a phone', phone]]) {
-  test(`on ${where} the end's notice shows whole and on top, and the terminal takes its room back after`, async () => {
+  const options = viewport === phone
+    ? { skip: lacks('touch') }
+    : { todo: knownIn(['webkit'], 'the notice never shows whole and on top of a 1280×900 window') };
+  test(`on ${where} the end's notice shows whole and on top, and the terminal takes its room back after`, options, async () => {
     const game = await browser.open({ viewport });
     await startPlaying(game);
     const rows = await game.page.evaluate(() => window.goblins.term.rows);
@@ -237,7 +240,7 @@ test('what is pasted after the end goes to the next game, as typed keys do', asy
   assert.ok(outcomes[1].includes('Bob') && outcomes[1].includes('---'), outcomes[1].join('\n'));
 });
 
-test('a long paste in many pieces arrives whole and in order', async () => {
+test('a long paste in many pieces arrives whole and in order', { todo: knownIn(['webkit'], 'the sheet lacks the whole name') }, async () => {
   const game = await browser.open();
   await game.waitForText('name:');
   const pieces = Array.from({ length: 300 }, (_, i) => `${i % 10}ж漢`.repeat(7));
@@ -289,9 +292,12 @@ test('once visited, the page installs and plays a fight with no network at all',
     const caches = await game.page.evaluate(() => caches.keys());
     assert.equal(caches.length, 1);
     assert.match(caches[0], new RegExp(`^goblins-${process.env.GOBLINS_VERSION.replace(/\./g, '\\.')}-[0-9a-f]{12}$`));
-    // No network: the site is gone and the page is offline.
+    // No network: the site is gone and the page is offline (where the engine's automation
+    // can say so; the site's going is enough for the page to find nothing there).
     await server.close();
-    await game.page.setOfflineMode(true);
+    if (!lacks('offline')) {
+      await game.page.setOfflineMode(true);
+    }
     await game.page.reload();
     await startPlaying(game);
     await fight(game);

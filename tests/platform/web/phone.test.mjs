@@ -3,7 +3,7 @@
 // the game's keys that sends exactly them while the soft keyboard stays for names.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch, nativeTranscript, phone } from './harness.mjs';
+import { lacks, launch, nativeTranscript, phone } from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -19,7 +19,7 @@ const tap = (game, key) => game.page.tap(`#touch-keys button[data-key="${key ===
 
 const focusedInTerminal = (game) => game.page.evaluate(() => document.activeElement.closest('.xterm') !== null);
 
-test('on a phone the widest line fits at a readable size, unwrapped, as the native game shows it', async () => {
+test('on a phone the widest line fits at a readable size, unwrapped, as the native game shows it', { skip: lacks('touch') }, async () => {
   const game = await browser.open({ viewport: phone });
   const steps = [
     ['name:', 'Hero\r'],
@@ -47,7 +47,7 @@ test('on a phone the widest line fits at a readable size, unwrapped, as the nati
   assert.deepEqual(await game.lines(), nativeTranscript('quit', steps));
 });
 
-test('on a phone the row of keys sends exactly its keys, and the focus stays with the terminal', async () => {
+test('on a phone the row of keys sends exactly its keys, and the focus stays with the terminal', { skip: lacks('touch') }, async () => {
   const game = await browser.open({ viewport: phone });
   await game.waitForText('name:');
   assert.ok(await game.page.$eval('#touch-keys', (row) => row.checkVisibility()), 'the row shows');
