@@ -198,6 +198,13 @@ export class Game {
     await this.page.evaluate(() => window.goblins.whenIdle());
   }
 
+  // Waits two frames, so that the page has had every change to its box reported and its
+  // terminal fitted to it (WebKit reports the first after the prompt is drawn), then for idle.
+  async settle() {
+    await this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))));
+    await this.idle();
+  }
+
   // Types text key by key; "\r" is Enter.
   async type(text) {
     await this.page.keyboard.type(text);

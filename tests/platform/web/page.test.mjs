@@ -133,10 +133,7 @@ function wholeAndOnTop(selector) {
 }
 
 for (const [where, viewport] of [['a desktop window', null], ['a phone', phone]]) {
-  const options = viewport === phone
-    ? { skip: lacks('touch') }
-    : { todo: knownIn(['webkit'], 'the notice never shows whole and on top of a 1280×900 window') };
-  test(`on ${where} the end's notice shows whole and on top, and the terminal takes its room back after`, options, async () => {
+  test(`on ${where} the end's notice shows whole and on top, and the terminal takes its room back after`, { skip: viewport === phone && lacks('touch') }, async () => {
     const game = await browser.open({ viewport });
     await startPlaying(game);
     const rows = await game.page.evaluate(() => window.goblins.term.rows);
@@ -240,7 +237,11 @@ test('what is pasted after the end goes to the next game, as typed keys do', asy
   assert.ok(outcomes[1].includes('Bob') && outcomes[1].includes('---'), outcomes[1].join('\n'));
 });
 
-test('a long paste in many pieces arrives whole and in order', { todo: knownIn(['webkit'], 'the sheet lacks the whole name') }, async () => {
+test('a long paste in many pieces arrives whole and in order', {
+  // At WebKit's 125 columns a wide letter falls at a row's end: the screen's lines join the
+  // rows with the empty cell it leaves there, as a space.
+  todo: knownIn(['webkit'], 'the sheet read back has a space wherever a row ends short of a wide letter'),
+}, async () => {
   const game = await browser.open();
   await game.waitForText('name:');
   const pieces = Array.from({ length: 300 }, (_, i) => `${i % 10}ж漢`.repeat(7));

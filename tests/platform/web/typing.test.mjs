@@ -7,7 +7,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { columns, knownIn, launch, underline } from './harness.mjs';
+import { columns, launch, underline } from './harness.mjs';
 
 // The menu as every test expects it, from the tests' one source of fixed texts.
 const screens = JSON.parse(readFileSync(new URL('../../support/screens.json', import.meta.url), 'utf8'));
@@ -162,12 +162,10 @@ const resizeTo = (game, cols) =>
     return window.goblins.whenIdle();
   }, cols);
 
-// In WebKit the page fits the terminal to its box again after a test's own resize of it.
-const refits = knownIn(['webkit'], 'the page refits the terminal after the test resizes it');
-
-test('a resize while a wrapped name is typed draws it again at the new width, and the name kept is what shows', { todo: refits }, async () => {
+test('a resize while a wrapped name is typed draws it again at the new width, and the name kept is what shows', async () => {
   const game = await browser.open();
   await game.waitForText('name:');
+  await game.settle();
   await resizeTo(game, 80);
   const name = 'Bartholomew Fitzwilliam 漢字 Montgomery-Smythe of the Northern Marches';
   await game.type(name);
@@ -191,9 +189,10 @@ test('a resize while a wrapped name is typed draws it again at the new width, an
   assert.equal(lines[lines.indexOf(kept) + 1], underline(kept));
 });
 
-test('a name typed past the width of the page and erased back over the wrap shows what is kept', { todo: refits }, async () => {
+test('a name typed past the width of the page and erased back over the wrap shows what is kept', async () => {
   const game = await browser.open();
   await game.waitForText('name:');
+  await game.settle();
   await resizeTo(game, 48);
   // Past the right edge by a row and a half, a wide letter where the first row ends.
   const name = 'Ann of the Hills and the 漢字 of the Long Valleys';
@@ -235,9 +234,10 @@ function rangeEdges() {
 
 const clusters = ['😀', '✅', '🇫🇷', '👨‍👩‍👧', '漢字', 'e\u0301', 'n\u0303\u0323', '👍🏽', '❤️', '🏳️‍🌈', 'क्षि', '\u1100\u1161\u11a8', 'ก่า'];
 
-test("the page's terminal moves its cursor as far as the game counts, for every range edge of the width tables and for clusters", { todo: refits }, async () => {
+test("the page's terminal moves its cursor as far as the game counts, for every range edge of the width tables and for clusters", async () => {
   const game = await browser.open();
   await game.waitForText('name:');
+  await game.settle();
   assert.equal(await game.page.evaluate(() => window.goblins.term.unicode.activeVersion), '11');
   // After a letter, so that a mark has one to sit on.
   const texts = [...rangeEdges().map((point) => `a${String.fromCodePoint(point)}`), ...clusters.map((cluster) => `a${cluster}b`)];
