@@ -13,11 +13,21 @@ const scriptTimeoutMs = 90000;
 // What WebDriver cannot do, for the error a test meets if it asks.
 export class Unsupported extends Error {}
 
+// Whatever ends the tests ends the screen and the drivers too; a browser whose screen has gone
+// ends with it.
+const children = new Set();
+process.on('exit', () => children.forEach((child) => child.kill()));
+function started(child) {
+  children.add(child);
+  child.once('exit', () => children.delete(child));
+  return child;
+}
+
 // An X screen on the first free display, known once Xvfb has opened it.
 async function startScreen() {
-  const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], {
+  const server = started(spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], {
     stdio: ['ignore', 'ignore', 'inherit', 'pipe'],
-  });
+  }));
   let written = '';
   for await (const chunk of server.stdio[3]) {
     written += chunk;
@@ -52,25 +62,29 @@ async function request(url, method, body) {
   return value;
 }
 
-// A driver for one session (WebKitWebDriver holds one at a time), listening once its status answers.
+// A driver for one session (WebKitWebDriver holds one at a time), listening once its status
+// answers; on another free port if the one found was taken before the driver could listen.
 async function startDriver(display) {
-  const port = await freePort();
-  const driver = spawn(driverPath, [`--port=${port}`], {
-    env: { ...process.env, DISPLAY: display },
-    stdio: ['ignore', 'ignore', 'inherit'],
-  });
-  const base = `http://127.0.0.1:${port}`;
-  for (;;) {
-    try {
-      if ((await request(`${base}/status`, 'GET')).ready) {
-        return { driver, base };
+  for (let attempt = 1; ; ++attempt) {
+    const port = await freePort();
+    const driver = started(spawn(driverPath, [`--port=${port}`], {
+      env: { ...process.env, DISPLAY: display },
+      stdio: ['ignore', 'ignore', 'inherit'],
+    }));
+    const base = `http://127.0.0.1:${port}`;
+    while (driver.exitCode === null && driver.signalCode === null) {
+      try {
+        if ((await request(`${base}/status`, 'GET')).ready) {
+          return { driver, base };
+        }
+      } catch {
+        // Not listening yet.
       }
-    } catch (error) {
-      if (driver.exitCode !== null) {
-        throw new Error(`WebKitWebDriver ended (${driver.exitCode})`);
-      }
+      await new Promise((retry) => setTimeout(retry, 50));
     }
-    await new Promise((retry) => setTimeout(retry, 50));
+    if (attempt === 3) {
+      throw new Error(`WebKitWebDriver ended (${driver.exitCode ?? driver.signalCode})`);
+    }
   }
 }
 
