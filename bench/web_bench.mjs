@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 // The web page measured side by side with a minimal xterm.js page in one headless Chromium:
 // key press to the reply drawn, navigation to the name prompt served as it is and served
-// with gzip as static hosts serve it, idle work at a prompt, and the size of what the page
-// loads. Run by hand after `cmake --workflow --preset web`:
+// with gzip as static hosts serve it, idle work at a prompt, bursts of pasted keys at the
+// menu, and the size of what the page loads. Run by hand after `cmake --workflow --preset web`:
 //   node bench/web_bench.mjs [build-web/site]
 import { cpSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
@@ -20,6 +20,9 @@ const chromium = process.env.GOBLINS_CHROMIUM || '/usr/bin/chromium';
 // Fewer for a quick look: WEB_BENCH_KEY_ROUNDS=2 WEB_BENCH_LOAD_ROUNDS=2 node bench/web_bench.mjs
 const keyRounds = Number(process.env.WEB_BENCH_KEY_ROUNDS) || 60;
 const loadRounds = Number(process.env.WEB_BENCH_LOAD_ROUNDS) || 15;
+// Pasted bursts of `?` at the menu, each given up after WEB_BENCH_BURST_LIMIT seconds.
+const burstCounts = (process.env.WEB_BENCH_BURSTS || '1000,10000,100000').split(',').map(Number);
+const burstLimit = Number(process.env.WEB_BENCH_BURST_LIMIT) || 180;
 
 
 function filesOf(folder) {
@@ -31,7 +34,8 @@ function filesOf(folder) {
 
 // Serves `root` from memory on 127.0.0.1, as a static host would: each file with its time
 // and a tag, which a browser may keep it by and ask again with (as `python3 -m http.server`
-// serves it, so that the service worker's fetches find the files already loaded); with
+// serves it, so that the service worker's checks of the files already loaded are answered
+// "not modified"); with
 // `gzip`, every file compressed once beforehand (gzip -9, as precompressed files are) and
 // sent so to a browser that accepts it. Counts the body bytes sent and the files asked for
 // since the last reset().
@@ -238,6 +242,57 @@ async function idleWork(browser, url, seconds) {
   return (after.TaskDuration - before.TaskDuration) / (after.Timestamp - before.Timestamp);
 }
 
+// A burst of `count` pasted `?` at the menu (a menu each), worked through to the end: the
+// time from the paste until the last menu is drawn (for the game: it waits again, its
+// output drawn and in the screen-reader log), and the longest task and the tasks of 50 ms
+// or more on the main thread meanwhile. Given up after `limitSeconds`.
+async function burstAtMenu(browser, url, count, limitSeconds) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport({ width: 1280, height: 900 });
+  await page.goto(url);
+  await page.waitForFunction(() => window.goblins && window.goblins.lines().join('\n').includes('name:'));
+  await page.keyboard.type('Hero\r');
+  await page.waitForFunction(() => window.goblins.lines().join('\n').includes('Q) Quit'));
+  const run = page.evaluate(async (n) => {
+    const long = [];
+    const observer = new PerformanceObserver((list) => long.push(...list.getEntries()));
+    observer.observe({ type: 'longtask' });
+    // The frames drawn meanwhile: the longest time between two is the longest the page froze.
+    let lastFrame = performance.now();
+    let longestGap = 0;
+    let drawing = true;
+    const frame = () => {
+      const now = performance.now();
+      longestGap = Math.max(longestGap, now - lastFrame);
+      lastFrame = now;
+      if (drawing) {
+        requestAnimationFrame(frame);
+      }
+    };
+    requestAnimationFrame(frame);
+    const { term } = window.goblins;
+    const start = performance.now();
+    // The paste wakes the game at once: its next wait is the one after the burst.
+    term.paste('?'.repeat(n));
+    await (window.goblins.whenIdle ? window.goblins.whenIdle() : new Promise((resolve) => term.write('', resolve)));
+    const time = performance.now() - start;
+    drawing = false;
+    long.push(...observer.takeRecords());
+    observer.disconnect();
+    return { time, longestGap, longest: Math.max(0, ...long.map((task) => task.duration)), long: long.length };
+  }, count);
+  let timer;
+  const limit = new Promise((resolve) => {
+    timer = setTimeout(() => resolve(null), limitSeconds * 1000);
+  });
+  const found = await Promise.race([run, limit]);
+  clearTimeout(timer);
+  run.catch(() => {});
+  await context.close();
+  return found;
+}
+
 // The size of each file `loaded`, as it is and with gzip -9.
 function sizes(folder, loaded) {
   const rows = loaded.map((file) => {
@@ -280,6 +335,11 @@ try {
   const packed = await loads(browser, gzipped);
   console.error('web bench: idle work at the name prompt');
   const idle = { game: await idleWork(browser, game, 3), baseline: await idleWork(browser, baseline, 3) };
+  const bursts = [];
+  for (const count of burstCounts) {
+    console.error(`web bench: ${count} pasted ? at the menu`);
+    bursts.push({ count, game: await burstAtMenu(browser, game, count, burstLimit), baseline: await burstAtMenu(browser, baseline, count, burstLimit) });
+  }
 
   const ms = (value) => `${value.toFixed(value < 10 ? 2 : 1)} ms`;
   const table = [];
@@ -309,6 +369,14 @@ try {
     row(`bytes sent to the name prompt, ${how}`, kb(sg), kb(sb), `${(sg / sb).toFixed(2)}x`);
   }
   row('main-thread work idle at the prompt', `${(idle.game * 100).toFixed(2)} %`, `${(idle.baseline * 100).toFixed(2)} %`, '');
+  const burstTime = (found) => (found ? ms(found.time) : `> ${burstLimit} s`);
+  const longest = (found) => (found ? `${ms(found.longest)} (${found.long} of 50 ms or more)` : '');
+  const gap = (found) => (found ? ms(found.longestGap) : '');
+  for (const { count, game: g, baseline: b } of bursts) {
+    row(`${count} pasted ? at the menu, to the last menu drawn`, burstTime(g), burstTime(b), g && b ? `${(g.time / b.time).toFixed(2)}x` : '');
+    row(`${count} pasted ?, the longest task meanwhile`, longest(g), longest(b), '');
+    row(`${count} pasted ?, the longest time between two frames drawn`, gap(g), gap(b), '');
+  }
   console.log(`Chromium ${chromiumVersion}, ${keyRounds * 2} presses of each key and ${loadRounds} loads each, each way of serving`);
   console.log('| measure | game | baseline | game/baseline |');
   console.log('|---|---:|---:|---:|');

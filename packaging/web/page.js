@@ -89,16 +89,55 @@ compiledGame.catch(() => {}); // reported when a game starts from it
 // drawn, so that keeping the site does not slow the first visit's start.
 function keepForOffline() {
   if ('serviceWorker' in navigator && location.protocol.startsWith('http')) {
-    navigator.serviceWorker.register('sw.js').catch((error) => console.warn('No offline copy:', error));
+    navigator.serviceWorker.register('sw.js').then(tellOfNewRelease, (error) => console.warn('No offline copy:', error));
   }
+}
+
+// A new release kept while this one plays takes over at the next load: the player is told.
+function tellOfNewRelease(registration) {
+  const show = () => {
+    if (registration.waiting && navigator.serviceWorker.controller) {
+      document.getElementById('new-release').hidden = false;
+    }
+  };
+  const follow = (worker) => worker?.addEventListener('statechange', show);
+  follow(registration.installing);
+  registration.addEventListener('updatefound', () => follow(registration.installing));
+  show();
 }
 
 // ---- Typed bytes -----------------------------------------------------------------------
 
+// The game works through what is typed in slices of about this long: between them the
+// terminal catches up with what it wrote, the page draws and takes keys, so that a burst
+// (a paste) never holds the page for long.
+const sliceMs = 10;
+const framedEveryMs = 30;
+// The most the game is handed at once, and the least when its work on them runs long.
+const largestPortion = 4096;
+const smallestPortion = 16;
+// The most written to the terminal at once.
+const writtenPiece = 2048;
+
+// Resolves in a task of its own, after what is waiting (a key, a timer).
+function nextTask() {
+  return new Promise((resolve) => {
+    const channel = new MessageChannel();
+    channel.port1.onmessage = () => resolve();
+    channel.port2.postMessage(null);
+  });
+}
+
+// Resolves in a task of its own after the next frame is drawn.
+function afterNextFrame() {
+  return new Promise((resolve) => requestAnimationFrame(() => nextTask().then(resolve)));
+}
+
 // Typed bytes in the order they came, kept as the blocks they came in; the game awaits
 // them (ASYNCIFY), so nothing runs while nobody types. A resize comes before any bytes.
+// `caughtUp` resolves once the terminal has drawn what the game wrote.
 class TypedBytes {
-  constructor() {
+  constructor(caughtUp = () => Promise.resolve()) {
     this.blocks = [];
     this.head = 0; // the first block not wholly taken
     this.offset = 0; // what is taken of it
@@ -106,6 +145,11 @@ class TypedBytes {
     this.resized = false;
     this.waiter = null;
     this.waitingForever = false;
+    this.caughtUp = caughtUp;
+    this.sliceStart = 0; // when the game last came back from a wait or a pause
+    this.drawnAt = 0; // when a pause last waited for a frame
+    this.takenAt = null; // when it was last handed bytes with more to come, or null after a wait
+    this.portion = 256; // bytes handed at once: fewer while each portion's work runs long, more while short
     // Called when the game next waits for ever with nothing typed (for tests).
     this.idleListeners = [];
   }
@@ -152,16 +196,53 @@ class TypedBytes {
     return taken;
   }
 
+  // The next portion of a burst: halved while the game's work on the last ran past a
+  // slice, doubled again while it is short.
+  takePortion(capacity) {
+    const now = performance.now();
+    if (this.takenAt !== null) {
+      const worked = now - this.takenAt;
+      if (worked > sliceMs) {
+        this.portion = Math.max(smallestPortion, this.portion >> 1);
+      } else if (worked < sliceMs / 4) {
+        this.portion = Math.min(largestPortion, this.portion * 2);
+      }
+    }
+    const taken = this.takeNow(Math.min(capacity, this.portion));
+    this.takenAt = this.length > 0 ? performance.now() : null;
+    return taken;
+  }
+
+  // Ends the slice: the terminal draws what was written, and the page has a turn.
+  async pause() {
+    await this.caughtUp();
+    // A browser may put drawing after tasks such as these: a frame is waited for now and then.
+    if (performance.now() - this.drawnAt > framedEveryMs) {
+      await afterNextFrame();
+      this.drawnAt = performance.now();
+    } else {
+      await nextTask();
+    }
+    this.sliceStart = performance.now();
+    if (this.takenAt !== null) {
+      this.takenAt = this.sliceStart;
+    }
+  }
+
   // Everything not taken, for the next game.
   rest() {
     this.resized = false;
     return this.takeNow(this.length);
   }
 
-  // Up to `capacity` bytes, waiting at most `timeoutMs` (-1: for ever); none when the wait ran out.
+  // Up to `capacity` bytes, waiting at most `timeoutMs` (-1: for ever); none when the wait
+  // ran out. What is typed already is handed on at once while the slice lasts.
   take(capacity, timeoutMs) {
     if (this.length > 0 || this.resized || timeoutMs === 0) {
-      return Promise.resolve(this.takeNow(capacity));
+      if (performance.now() - this.sliceStart < sliceMs) {
+        return Promise.resolve(this.takePortion(capacity));
+      }
+      return this.pause().then(() => this.takePortion(capacity));
     }
     if (timeoutMs < 0) {
       this.waitingForever = true;
@@ -173,7 +254,9 @@ class TypedBytes {
         clearTimeout(timer);
         this.waiter = null;
         this.waitingForever = false;
-        resolve(this.takeNow(capacity));
+        this.sliceStart = performance.now();
+        this.takenAt = null;
+        resolve(this.takePortion(capacity));
       };
     });
   }
@@ -192,16 +275,102 @@ class TypedBytes {
   }
 }
 
+// ---- Characters whole ---------------------------------------------------------------
+
+// A character past U+FFFF may come from the terminal in two events, each with half of its
+// UTF-16 pair (a composition's end and the next key; a keyboard that sends the halves as
+// two keys). A first half at an event's end waits for the next; a half that never pairs
+// becomes U+FFFD, as the text encoder makes it.
+class WholeCharacters {
+  constructor() {
+    this.firstHalf = '';
+  }
+
+  // The text of `data`, with a first half held back from it and the one held before it.
+  take(data) {
+    const text = this.firstHalf + data;
+    const last = text.charCodeAt(text.length - 1);
+    const endsInFirstHalf = last >= 0xd800 && last <= 0xdbff;
+    this.firstHalf = endsInFirstHalf ? text.slice(-1) : '';
+    return endsInFirstHalf ? text.slice(0, -1) : text;
+  }
+}
+
+// ---- A soft keyboard -------------------------------------------------------------------
+
+const clusters = new Intl.Segmenter();
+
+// What a phone's soft keyboard does in the terminal's text box that the terminal does not
+// send on, sent as the keys it stands for: a line break it inserts (a break in inserted
+// text comes as an event of its own, or with no text) is Enter; a word it replaces (an
+// autocorrection) is erased with a Backspace for each character from the word on, and the
+// new word and what followed it typed again. The box holds what the keyboard has typed: the
+// replacement is what changed in it. Where a keyboard's key came as "composition" (229), the
+// terminal sends the change itself.
+function followSoftKeyboard(box, send) {
+  let composedKey = false;
+  let before = '';
+  box.addEventListener('keydown', (event) => {
+    composedKey = event.keyCode === 229;
+  }, true);
+  box.addEventListener('keyup', () => {
+    composedKey = false;
+  }, true);
+  box.addEventListener('beforeinput', () => {
+    before = box.value;
+  }, true);
+  box.addEventListener('input', (event) => {
+    if (composedKey) {
+      return;
+    }
+    const lineBreak = event.inputType === 'insertLineBreak' || event.inputType === 'insertParagraph' ||
+      (event.inputType === 'insertText' && event.data === null && box.value[box.selectionStart - 1] === '\n');
+    if (lineBreak) {
+      send('\r');
+    } else if (event.inputType === 'insertReplacementText') {
+      send(replacementAsKeys(before, box.value));
+    }
+  });
+}
+
+// The keys that change the text `before` into `after` at its end: a Backspace for each
+// character from where they part (from the start of the character they part in: an erase
+// takes a whole one), then the rest of `after`.
+function replacementAsKeys(before, after) {
+  let parted = 0;
+  while (parted < before.length && parted < after.length && before[parted] === after[parted]) {
+    ++parted;
+  }
+  if (parted === before.length) {
+    return after.slice(parted);
+  }
+  let from = 0;
+  for (const { index } of clusters.segment(before)) {
+    if (index > parted) {
+      break;
+    }
+    from = index;
+  }
+  const erased = [...clusters.segment(before.slice(from))].length;
+  return '\x7f'.repeat(erased) + after.slice(from);
+}
+
 // ---- What a screen reader hears --------------------------------------------------------
 
 // The game's output, not the echo of what is typed (a screen reader echoes keys itself),
 // a line at a time in a live region, as plain text. Added once the terminal has drawn what
-// came with it: the words for a screen reader do not hold up the screen.
+// came with it: the words for a screen reader do not hold up the screen. The last
+// `keptLines` lines stay, to read back; the work is the same for each line written, however
+// many come at once.
+const keptLines = 1000;
+const lineEnd = new Uint8Array([10]);
+
 class SpokenLog {
   constructor(element) {
     this.element = element;
     this.decoder = new TextDecoder();
     this.unsaid = null; // bytes written since the last frame drawn, or null
+    this.lineCount = 0; // the lines in the log, counted here: the element would count them anew each time
     this.saidListeners = [];
   }
 
@@ -219,6 +388,14 @@ class SpokenLog {
     this.unsaid.push(bytes);
   }
 
+  // The echo of what is typed is not said, but the line end it has ends the line said, as
+  // it does on the screen: the prompts of pasted answers each on a line of their own.
+  addEcho(bytes) {
+    if (bytes.includes(10)) {
+      this.add(lineEnd);
+    }
+  }
+
   // Resolves once everything written so far is in the log (for tests).
   said() {
     return this.unsaid === null ? Promise.resolve() : new Promise((resolve) => this.saidListeners.push(resolve));
@@ -233,15 +410,17 @@ class SpokenLog {
       .join('')
       .replace(/\x1b\[[0-?]*[ -/]*[@-~]|\x1b\][^\x07\x1b]*(\x07|\x1b\\)|\x1b.|[\x00-\x08\x0b-\x1f\x7f]/g, '');
     this.unsaid = null;
-    for (const line of text.split('\n')) {
-      if (line.trim() !== '') {
-        const said = document.createElement('p');
-        said.textContent = line;
-        this.element.append(said);
-      }
+    // Only the lines that stay are made into elements.
+    const lines = text.split('\n').filter((line) => line.trim() !== '').slice(-keptLines);
+    const added = document.createDocumentFragment();
+    for (const line of lines) {
+      const said = document.createElement('p');
+      said.textContent = line;
+      added.append(said);
     }
-    // The last thousand lines stay, to read back.
-    while (this.element.childElementCount > 1000) {
+    this.element.append(added);
+    this.lineCount += lines.length;
+    for (; this.lineCount > keptLines; --this.lineCount) {
       this.element.firstElementChild.remove();
     }
     this.saidListeners.splice(0).forEach((listener) => listener());
@@ -360,14 +539,25 @@ function setUpPage() {
     }
   }
   // Each key as the bytes a terminal sends; a paste as one burst, in order.
-  term.onData((data) => receive(encoder.encode(data)));
+  const whole = new WholeCharacters();
+  term.onData((data) => receive(encoder.encode(whole.take(data))));
+
+  followSoftKeyboard(term.textarea, (text) => receive(encoder.encode(whole.take(text))));
 
   // A touch screen's keys, the focus (and the soft keyboard) staying where it is.
   for (const button of document.querySelectorAll('#touch-keys button')) {
     const key = button.dataset.key === 'Enter' ? '\r' : button.dataset.key;
     button.addEventListener('pointerdown', (event) => event.preventDefault());
     button.addEventListener('mousedown', (event) => event.preventDefault());
-    button.addEventListener('click', () => receive(encoder.encode(key)));
+    button.addEventListener('click', () => receive(encoder.encode(whole.take(key))));
+  }
+
+  // The terminal parses a write whole before it lets the page draw: the game's output
+  // (gathered up to 64 KiB while keys are queued) goes to it in pieces it parses in turn.
+  function writeInPieces(bytes) {
+    for (let start = 0; start < bytes.length; start += writtenPiece) {
+      term.write(bytes.subarray(start, start + writtenPiece));
+    }
   }
 
   function showEnded(leftOver) {
@@ -385,17 +575,20 @@ function setUpPage() {
     state = 'loading';
     endedNotice.hidden = true;
     spoken.restart();
-    typed = new TypedBytes();
+    typed = new TypedBytes(() => new Promise((resolve) => term.write('', resolve)));
     const gameInput = typed;
     createGoblins({
       typed: gameInput,
       measure: measured,
       terminal: {
         write: (bytes) => {
-          term.write(bytes);
+          writeInPieces(bytes);
           spoken.add(bytes);
         },
-        echo: (bytes) => term.write(bytes),
+        echo: (bytes) => {
+          writeInPieces(bytes);
+          spoken.addEcho(bytes);
+        },
         cols: () => term.cols,
         close: (leftOver) => showEnded(leftOver),
       },
@@ -426,11 +619,14 @@ function setUpPage() {
 
   document.getElementById('again').addEventListener('click', () => playAgain());
   document.getElementById('reload').addEventListener('click', () => location.reload());
+  document.getElementById('update').addEventListener('click', () => location.reload());
 
   // What the terminal shows, for tests: its lines, wrapped ones joined, trailing blanks cut.
   window.goblins = {
     term,
     state: () => state,
+    // The typed bytes the game has not taken yet.
+    unread: () => typed.length,
     // Resolves once the game waits for a key or a line with nothing left to read, its output
     // drawn and in the log.
     whenIdle: () => typed.whenIdle()

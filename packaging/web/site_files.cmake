@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # Run at build time (cmake -P): writes the service worker, its cache named for the
-# version and a digest of the site's files, and goblins-wasm.js, the WebAssembly as hex in
-# a script for a page opened from a file, which cannot fetch.
+# version and a digest of the site's files and each file named with its own digest, and
+# goblins-wasm.js, the WebAssembly as hex in a script for a page opened from a file, which
+# cannot fetch.
 # -DSITE=<site folder> -DVERSION=<version> -DTEMPLATE=<sw.js> -DFILES=<files;to;keep>
 file(READ ${SITE}/goblins.wasm wasm HEX)
 file(WRITE ${SITE}/goblins-wasm.js
@@ -12,7 +13,7 @@ set(quoted "")
 foreach(kept ${FILES})
   file(SHA256 ${SITE}/${kept} digest)
   string(APPEND digests "${kept} ${digest}\n")
-  string(APPEND quoted "'${kept}', ")
+  string(APPEND quoted "'${kept}': '${digest}', ")
 endforeach()
 string(REGEX REPLACE ", $" "" quoted "${quoted}")
 string(SHA256 site_digest "${digests}")

@@ -280,3 +280,10 @@ export function nativeTranscript(name, steps) {
   }
   return screenLines(run.stdout);
 }
+
+// Reloads the page and waits until its terminal is there, however many times the site's
+// service worker has it load again on the way.
+export async function reload(game) {
+  await game.page.reload();
+  await game.page.waitForFunction(() => window.goblins !== undefined);
+}

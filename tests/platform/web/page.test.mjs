@@ -4,15 +4,18 @@
 // Content-Security-Policy, keys after the end, the zip opened from a file, and offline play.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { cpSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { knownIn, lacks, launch, nativeTranscript, phone } from './harness.mjs';
+import { knownIn, lacks, launch, nativeTranscript, phone, reload } from './harness.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const site = process.env.GOBLINS_SITE;
+// The menu as every test expects it, from the tests' one source of fixed texts.
+const screens = JSON.parse(readFileSync(new URL('../../support/screens.json', import.meta.url), 'utf8'));
 const kill = '***A new enemy arrives***';
 
 let browser;
@@ -66,6 +69,18 @@ test('a screen reader hears the banner, the prompts, the menu and every fight li
   shown[prompt] = "What's your name:";
   assert.deepEqual(texts.map(spaced), shown);
   assert.ok(texts.some((text) => /^\(\d+ vs \d+ \) :: /.test(text)), 'a blow was heard');
+});
+
+test('a screen reader hears each prompt of a pasted dialogue on a line of its own, as the screen shows it', async () => {
+  const game = await browser.open();
+  await startPlaying(game);
+  await game.paste('cySword\rblade\r3\r50\ryi');
+  await game.waitForText('1. Sword');
+  await game.idle();
+  const said = await game.page.$$eval('#spoken p', (lines) => lines.map((line) => line.textContent));
+  // The screen's lines, each answer typed cut from its prompt's line (the reader says those itself).
+  const shown = (await game.lines()).filter((line) => line.trim() !== '').map((line) => line.replace(/^((?:What's your name|Name|Type|Level|Value): ).*$/, '$1'));
+  assert.deepEqual(said.map(spaced), shown.map(spaced));
 });
 
 // Holds back the answer for one file until `release` is called.
@@ -252,6 +267,32 @@ test('a long paste in many pieces arrives whole and in order', {
   assert.ok((await game.lines()).includes(name), 'the sheet shows the whole name');
 });
 
+test('a burst of ten thousand pasted keys is worked through with the page drawing between, the log keeping its last thousand lines', async () => {
+  const game = await browser.open();
+  await startPlaying(game);
+  const count = 10000;
+  const { framesWhileUnread, said } = await game.page.evaluate(async (keys) => {
+    let frames = 0;
+    let drawing = true;
+    const frame = () => {
+      frames += window.goblins.unread() > 0 ? 1 : 0;
+      if (drawing) {
+        requestAnimationFrame(frame);
+      }
+    };
+    requestAnimationFrame(frame);
+    window.goblins.term.paste('?'.repeat(keys));
+    await window.goblins.whenIdle();
+    drawing = false;
+    return { framesWhileUnread: frames, said: [...document.querySelectorAll('#spoken p')].map((line) => line.textContent) };
+  }, count);
+  assert.ok(framesWhileUnread > 0, 'no frame was drawn while keys were left to read');
+  const menu = screens.aliveMenu.split('\n').filter((line) => line.trim() !== '');
+  assert.equal(said.length, 1000);
+  assert.deepEqual(said.slice(-menu.length).map(spaced), menu.map(spaced));
+  assert.deepEqual((await game.lines()).slice(-menu.length), menu);
+});
+
 // The web zip unpacked, as a player double-clicks its index.html.
 function unzipped() {
   const zip = process.env.GOBLINS_WEB_ZIP;
@@ -309,27 +350,70 @@ test('once visited, the page installs and plays a fight with no network at all',
   }
 });
 
-test('a changed site replaces the kept copy: a new cache, the old one gone', async () => {
+// A new release of `folder`, as a rebuild writes it: a mark in the page, its script and the
+// game's script, and the service worker naming the new files' digests and a new cache.
+function release(folder, mark) {
+  const marked = {
+    'index.html': (text) => text.replace('<head>', `<head>\n  <meta name="release" content="${mark}">`),
+    'page.js': (text) => `${text}\nwindow.pageRelease = '${mark}';\n`,
+    'goblins.js': (text) => `${text}\nwindow.gameRelease = '${mark}';\n`,
+  };
+  for (const [file, change] of Object.entries(marked)) {
+    const path = join(folder, file);
+    writeFileSync(path, change(readFileSync(path, 'utf8')));
+  }
+  const worker = join(folder, 'sw.js');
+  const digest = (file) => createHash('sha256').update(readFileSync(join(folder, file))).digest('hex');
+  writeFileSync(worker, readFileSync(worker, 'utf8')
+    .replace(/(const cacheName = 'goblins-[^']*-)[0-9a-f]{12}'/, `$1${createHash('sha256').update(mark).digest('hex').slice(0, 12)}'`)
+    .replace(/'([^']+)': '[0-9a-f]{64}'/g, (_, file) => `'${file}': '${digest(file)}'`));
+}
+
+// Which release each part of the page came from: null for the first.
+const releaseOf = (game) =>
+  game.page.evaluate(() => ({
+    page: document.querySelector('meta[name="release"]')?.content ?? null,
+    script: window.pageRelease ?? null,
+    game: window.gameRelease ?? null,
+  }));
+
+const oneRelease = (mark) => ({ page: mark, script: mark, game: mark });
+
+test('a returning player gets a new release at the same address whole, by the second load, though the old files look fresh', async () => {
   const copy = mkdtempSync(join(tmpdir(), 'goblins-site-'));
   cpSync(site, copy, { recursive: true });
-  const server = await serveFolder(copy);
+  // Files dated long ago: a browser keeps them as fresh for weeks without asking again.
+  const server = await serveFolder(copy, { 'Last-Modified': 'Wed, 01 Jan 2025 00:00:00 GMT' });
   try {
     const game = await browser.open({ url: server.url });
+    await game.waitForText('name:');
     await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     const [first] = await game.page.evaluate(() => caches.keys());
-    // A rebuild with a changed file names its cache anew.
-    const worker = join(copy, 'sw.js');
-    writeFileSync(worker, readFileSync(worker, 'utf8').replace(first, `${first.slice(0, -12)}0123456789ab`));
-    await game.page.reload();
-    await game.page.waitForFunction(
-      async (old) => {
-        const names = await caches.keys();
-        return names.length === 1 && names[0] !== old;
-      },
-      {},
-      first,
-    );
+    release(copy, 'next');
+    const next = readFileSync(join(copy, 'sw.js'), 'utf8').match(/const cacheName = '([^']+)'/)[1];
+    // The first load after the release: the old release whole (the player told a new one is
+    // ready), or the new one whole.
+    await reload(game);
     await game.waitForText('name:');
+    await game.page.waitForFunction(async (name) => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      return (await caches.keys()).includes(name) && registration.installing === null;
+    }, {}, next);
+    const shown = await releaseOf(game);
+    if (shown.page === null) {
+      assert.deepEqual(shown, oneRelease(null));
+      await game.page.waitForSelector('#new-release', { visible: true });
+    } else {
+      assert.deepEqual(shown, oneRelease('next'));
+    }
+    // The second: the new release whole, its cache alone kept.
+    await reload(game);
+    await game.waitForText('name:');
+    assert.deepEqual(await releaseOf(game), oneRelease('next'));
+    assert.deepEqual(await game.page.evaluate(() => caches.keys()), [next]);
+    assert.notEqual(next, first);
+    await startPlaying(game);
+    assert.deepEqual(game.errors, []);
   } finally {
     await server.close();
   }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page on a phone (390×844, a touch screen): the banner on one row each, and a row of
-// the game's keys that sends exactly them while the soft keyboard stays for names.
+// the game's keys, each named for what it does, that sends exactly them while the soft
+// keyboard stays for names.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { lacks, launch, nativeTranscript, phone } from './harness.mjs';
@@ -88,6 +89,57 @@ test('on a phone the row of keys sends exactly its keys, and the focus stays wit
   await game.waitForText('name:');
   assert.deepEqual(await game.lines(), ["What's your name:"]);
 });
+
+// Each touch key's name, as a screen reader says it, and the letter it shows and sends.
+const named = [
+  ['Attack', 'A'], ['Status', 'S'], ['Inventory', 'I'], ['Create item', 'C'], ['Respawn', 'R'],
+  ['Menu', '?'], ['Quit', 'Q'], ['Yes', 'Y'], ['No', 'N'], ['Enter', 'Enter'],
+];
+
+test('on a phone each touch key is named for what it does and shows its letter', async () => {
+  const game = await browser.open({ viewport: phone });
+  await game.waitForText('name:');
+  for (const [name, letter] of named) {
+    const button = await game.page.$(`aria/${name}[role="button"]`);
+    assert.ok(button, `a key named ${name}`);
+    const shown = await button.evaluate((key) => ({ text: key.innerText, key: key.dataset.key }));
+    assert.ok(shown.text.split(/\s+/).includes(letter), `${name} shows ${letter}: ${JSON.stringify(shown.text)}`);
+    assert.equal(shown.key, letter === 'Enter' ? 'Enter' : letter.toLowerCase());
+  }
+  await game.type('Hero');
+  await (await game.page.$('aria/Enter[role="button"]')).tap();
+  await game.waitForText('Q) Quit');
+  await (await game.page.$('aria/Status[role="button"]')).tap();
+  await game.waitForText(' Con:');
+});
+
+// Phones held sideways with the soft keyboard open: what is left of the window above it.
+const sidewaysWithKeyboard = [[640, 180], [667, 187], [740, 180], [780, 190], [844, 195], [896, 207], [915, 206], [932, 215]];
+
+for (const [width, height] of sidewaysWithKeyboard) {
+  test(`a phone on its side with the soft keyboard open (${width}×${height}) shows five rows of the game or more, the keys in one row`, async () => {
+    const game = await browser.open({ viewport: { ...phone, width, height } });
+    await game.waitForText('name:');
+    const shown = await game.page.evaluate(() => {
+      const keys = [...document.querySelectorAll('#touch-keys button')].map((key) => key.getBoundingClientRect());
+      const screen = document.querySelector('.xterm-screen').getBoundingClientRect();
+      return {
+        rows: window.goblins.term.rows,
+        cols: window.goblins.term.cols,
+        keyTops: [...new Set(keys.map((key) => Math.round(key.top)))],
+        keysBottom: Math.max(...keys.map((key) => key.bottom)),
+        screenBottom: screen.bottom,
+        hint: document.querySelector('.hint').checkVisibility(),
+        windowHeight: window.innerHeight,
+      };
+    });
+    assert.ok(shown.rows >= 5, `${shown.rows} rows`);
+    assert.ok(shown.cols >= 41, `${shown.cols} columns`);
+    assert.equal(shown.keyTops.length, 1, `the keys in rows at ${shown.keyTops.join(', ')} px`);
+    assert.ok(shown.keysBottom <= shown.windowHeight && shown.screenBottom <= shown.windowHeight, JSON.stringify(shown));
+    assert.equal(shown.hint, false, 'the hint for a keyboard with Escape and Tab shows');
+  });
+}
 
 test('a desktop window with no touch screen has no row of keys', async () => {
   const game = await browser.open();

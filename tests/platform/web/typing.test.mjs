@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Typing in the browser: the terminal's editing keys over letters of two bytes and of two
 // columns, names in other scripts on the status sheet, keys that do nothing at the menu, a
-// name that wraps, erased or redrawn at a new width, and the terminal's widths and the game's.
+// name that wraps, erased or redrawn at a new width, the terminal's widths and the game's,
+// characters past U+FFFF whose halves come in two events, and the line breaks and
+// corrections of a soft keyboard.
 import assert from 'node:assert/strict';
 import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
@@ -272,3 +274,76 @@ test('ab😀, Backspace, Z at the name prompt shows abZ, and the name kept is ab
   const lines = await game.lines();
   assert.deepEqual(lines.slice(lines.indexOf('abZ'), lines.indexOf('abZ') + 2), ['abZ', '---']);
 });
+
+// Text sent in events, as a browser's keyboard or composition may split it: a character
+// past U+FFFF in two halves, or a half alone.
+const splitTexts = [
+  // [what it is, the events, the name kept]
+  ['an emoji in two halves', ['A\ud83d', '\ude00B'], 'A😀B'],
+  ['an emoji in two halves, each alone', ['\ud83d', '\ude00'], '😀'],
+  ['a first half never paired', ['A\ud83d', 'B'], 'A\ufffdB'],
+  ['a second half alone', ['A', '\ude00B'], 'A\ufffdB'],
+  ['a first half, then a whole pair split', ['A\ud83d', '\ud83d', '\ude00B'], 'A\ufffd😀B'],
+];
+
+for (const [what, events, name] of splitTexts) {
+  test(`${what} at the name prompt: the name ${JSON.stringify(name)}`, async () => {
+    const game = await browser.open();
+    await game.waitForText('name:');
+    await game.page.evaluate((parts) => parts.forEach((part) => window.goblins.term.input(part)), events);
+    await game.type('\rs');
+    await game.waitForText(' Con:', 2);
+    const lines = await game.lines();
+    assert.equal(lines[0], prompt + name);
+    assert.ok(lines.includes(name), `the sheet names ${name}:\n${lines.join('\n')}`);
+  });
+}
+
+// What a phone's soft keyboard does to the terminal's text box, as the browser does it: text
+// inserted (a line break splits it into events of its own), and a word replaced (an
+// autocorrection), the box's text changed between the events before and after.
+const softKeyboard = {
+  insert: (game, text) =>
+    game.page.evaluate((inserted) => {
+      document.querySelector('.xterm-helper-textarea').focus();
+      document.execCommand('insertText', false, inserted);
+    }, text),
+  lineBreak: (game) =>
+    game.page.evaluate(() => {
+      document.querySelector('.xterm-helper-textarea').focus();
+      document.execCommand('insertLineBreak');
+    }),
+  replace: (game, word, replacement) =>
+    game.page.evaluate((old, text) => {
+      const box = document.querySelector('.xterm-helper-textarea');
+      const start = box.value.lastIndexOf(old);
+      box.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertReplacementText', bubbles: true, cancelable: true }));
+      box.setRangeText(text, start, start + old.length, 'end');
+      box.dispatchEvent(new InputEvent('input', { inputType: 'insertReplacementText', bubbles: true }));
+    }, word, replacement),
+};
+
+const softKeyboardCases = [
+  // [what, the keyboard's steps, the name kept]
+  ['text with a line break in it', [['insert', 'Bob\n']], 'Bob'],
+  ['a line break alone', [['insert', 'Ann'], ['lineBreak']], 'Ann'],
+  ['a word corrected', [['insert', 'teh'], ['replace', 'teh', 'the'], ['insert', '\n']], 'the'],
+  ['a word corrected before the space after it', [['insert', 'Sir teh '], ['replace', 'teh', 'the'], ['insert', 'Bold\n']], 'Sir the Bold'],
+  ['a word corrected to a longer one with an accent', [['insert', 'cafe'], ['replace', 'cafe', 'Café漢'], ['insert', '\n']], 'Café漢'],
+];
+
+for (const [what, steps, name] of softKeyboardCases) {
+  test(`a soft keyboard at the name prompt, ${what}: the name ${name}`, async () => {
+    const game = await browser.open();
+    await game.waitForText('name:');
+    for (const [step, ...args] of steps) {
+      await softKeyboard[step](game, ...args);
+    }
+    await game.waitForText('Q) Quit');
+    await game.type('s');
+    await game.waitForText(' Con:', 2);
+    const lines = await game.lines();
+    assert.equal(lines[0], prompt + name);
+    assert.deepEqual(lines.slice(lines.indexOf(name), lines.indexOf(name) + 2), [name, underline(name)]);
+  });
+}
