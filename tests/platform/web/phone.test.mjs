@@ -96,7 +96,7 @@ const named = [
   ['Menu', '?'], ['Quit', 'Q'], ['Yes', 'Y'], ['No', 'N'], ['Enter', 'Enter'],
 ];
 
-test('on a phone each touch key is named for what it does and shows its letter', async () => {
+test('on a phone each touch key is named for what it does and shows its letter', { skip: lacks('touch') }, async () => {
   const game = await browser.open({ viewport: phone });
   await game.waitForText('name:');
   for (const [name, letter] of named) {
@@ -117,7 +117,7 @@ test('on a phone each touch key is named for what it does and shows its letter',
 const sidewaysWithKeyboard = [[640, 180], [667, 187], [740, 180], [780, 190], [844, 195], [896, 207], [915, 206], [932, 215]];
 
 for (const [width, height] of sidewaysWithKeyboard) {
-  test(`a phone on its side with the soft keyboard open (${width}×${height}) shows five rows of the game or more, the keys in one row`, async () => {
+  test(`a phone on its side with the soft keyboard open (${width}×${height}) shows five rows of the game or more, the keys in one row`, { skip: lacks('touch') }, async () => {
     const game = await browser.open({ viewport: { ...phone, width, height } });
     await game.waitForText('name:');
     const shown = await game.page.evaluate(() => {

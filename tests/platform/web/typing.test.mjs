@@ -9,7 +9,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { columns, launch, underline } from './harness.mjs';
+import { columns, knownIn, launch, underline } from './harness.mjs';
 
 // The menu as every test expects it, from the tests' one source of fixed texts.
 const screens = JSON.parse(readFileSync(new URL('../../support/screens.json', import.meta.url), 'utf8'));
@@ -333,7 +333,9 @@ const softKeyboardCases = [
 ];
 
 for (const [what, steps, name] of softKeyboardCases) {
-  test(`a soft keyboard at the name prompt, ${what}: the name ${name}`, async () => {
+  // WebKit's insertText keeps a space typed last as a no-break space.
+  const options = name.includes(' ') ? { todo: knownIn(['webkit'], 'the space before the corrected word comes as U+00A0') } : {};
+  test(`a soft keyboard at the name prompt, ${what}: the name ${name}`, options, async () => {
     const game = await browser.open();
     await game.waitForText('name:');
     for (const [step, ...args] of steps) {

@@ -25,8 +25,9 @@ function started(child) {
 
 // An X screen on the first free display, known once Xvfb has opened it.
 async function startScreen() {
+  // Quiet: it reports each display it finds taken on the way to a free one.
   const server = started(spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'inherit', 'pipe'],
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
   }));
   let written = '';
   for await (const chunk of server.stdio[3]) {
@@ -203,6 +204,10 @@ class WebDriverPage {
 
   $eval(selector, fn, ...args) {
     return this.evaluate(onElement(selector, fn), ...args);
+  }
+
+  $$eval(selector, fn, ...args) {
+    return this.evaluate(`(async () => (${fn})([...document.querySelectorAll(${JSON.stringify(selector)})], ...args))()`, ...args);
   }
 
   async $(selector) {
