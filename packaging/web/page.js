@@ -82,8 +82,17 @@ async function fetchAndCompile() {
     ? WebAssembly.compileStreaming(response)
     : WebAssembly.compile(await response.arrayBuffer());
 }
-const compiledGame = location.protocol === 'file:' ? loadEmbeddedGame() : fetchAndCompile();
+const servedPage = location.protocol !== 'file:';
+const compiledGame = servedPage ? fetchAndCompile() : loadEmbeddedGame();
 compiledGame.catch(() => {}); // reported when a game starts from it
+
+// Installable where it is served; a page opened from a file cannot have the manifest.
+if (servedPage) {
+  const manifest = document.createElement('link');
+  manifest.rel = 'manifest';
+  manifest.href = 'manifest.webmanifest';
+  document.head.append(manifest);
+}
 
 // Installed and offline: the service worker keeps the site. Once the first prompt is
 // drawn, so that keeping the site does not slow the first visit's start.
@@ -328,7 +337,9 @@ function followSoftKeyboard(box, send) {
     if (lineBreak) {
       send('\r');
     } else if (event.inputType === 'insertReplacementText') {
-      send(replacementAsKeys(before, box.value));
+      // WebKit's editing keeps a space in the box as a no-break space; what was sent was a space.
+      const typed = (text) => text.replace(/\u00a0/g, ' ');
+      send(replacementAsKeys(typed(before), typed(box.value)));
     }
   });
 }

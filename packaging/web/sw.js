@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The service worker: the site kept on the first visit, so that the installed page plays
-// with no network. A release is kept whole or not at all: its files come from the network
-// (never the browser's HTTP cache, where an old release may still count as fresh), each
-// checked against its digest; a page is served from one release's cache alone, and a new
-// release takes over only at a load with no other page of the site open.
+// with no network. A release is kept whole or not at all: each of its files is asked of the
+// server (the browser's HTTP cache, where an old release may still count as fresh, is used
+// only where the server says its copy is current) and checked against its digest; a page is
+// served from one release's cache alone, and a new release takes over only at a load with no
+// other page of the site open.
 'use strict';
 
 const cacheName = '@GOBLINS_CACHE_NAME@';
@@ -71,7 +72,7 @@ function keptAs(request) {
 
 // Called when the waiting release has said it takes over.
 let heardTakingOver = null;
-// The waiting release asked to take over; until it has, every load is sent again.
+// The waiting release asked to take over; from then on every load is sent again.
 let handingOverTo = null;
 
 // Resolves once `worker` says it takes over, or false after a few seconds.
@@ -92,12 +93,17 @@ function askToTakeOver(worker) {
 // release takes over when this answer is done (not while a load it answers goes on, even
 // through redirects), and the load again is all its own.
 async function handedOver(request) {
-  const waiting = self.registration.waiting;
-  if (request.mode !== 'navigate' || !waiting) {
+  if (request.mode !== 'navigate') {
     return false;
   }
-  if (waiting === handingOverTo) {
+  // Once handed over, a load that still comes here (WebKit may send one after the new
+  // release is active, when this release's cache is gone) is sent again too.
+  if (handingOverTo !== null) {
     return true;
+  }
+  const waiting = self.registration.waiting;
+  if (!waiting) {
+    return false;
   }
   if ((await self.clients.matchAll()).length > 1 || !(await askToTakeOver(waiting))) {
     return false;

@@ -287,3 +287,31 @@ export async function reload(game) {
   await game.page.reload();
   await game.page.waitForFunction(() => window.goblins !== undefined);
 }
+
+// The shortest whole game: a name, then Q and Y. The native game's transcript of it is `quit`.
+export const quitSteps = [
+  ['name:', 'Hero\r'],
+  ['Q) Quit', 'q'],
+  ['quit?', 'y'],
+];
+
+// Plays the shortest whole game to its farewell.
+export async function playToQuit(game) {
+  await game.play(quitSteps);
+  await game.waitForText('Goodbye');
+}
+
+// For open()'s beforeLoad: holds back the answer for the file whose path ends with `file`
+// until `holder.release()` is called.
+export function holdBack(file, holder) {
+  return async (page) => {
+    await page.setRequestInterception(true);
+    page.on('request', (request) => {
+      if (new URL(request.url()).pathname.endsWith(file)) {
+        holder.release = () => request.continue();
+      } else {
+        request.continue();
+      }
+    });
+  };
+}

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { knownIn, lacks, launch, nativeTranscript, phone, reload } from './harness.mjs';
+import { holdBack, knownIn, lacks, launch, nativeTranscript, phone, playToQuit, quitSteps, reload } from './harness.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const site = process.env.GOBLINS_SITE;
@@ -82,20 +82,6 @@ test('a screen reader hears each prompt of a pasted dialogue on a line of its ow
   const shown = (await game.lines()).filter((line) => line.trim() !== '').map((line) => line.replace(/^((?:What's your name|Name|Type|Level|Value): ).*$/, '$1'));
   assert.deepEqual(said.map(spaced), shown.map(spaced));
 });
-
-// Holds back the answer for one file until `release` is called.
-function holdBack(file, holder) {
-  return async (page) => {
-    await page.setRequestInterception(true);
-    page.on('request', (request) => {
-      if (new URL(request.url()).pathname.endsWith(file)) {
-        holder.release = () => request.continue();
-      } else {
-        request.continue();
-      }
-    });
-  };
-}
 
 test('a line says the game is loading at once, before the terminal has come, and goes when the game starts', { skip: lacks('interception') }, async () => {
   const holder = {};
@@ -304,14 +290,8 @@ function unzipped() {
 
 test('the zip plays when its index.html is opened from the file, also after a reload', async () => {
   const game = await browser.open({ url: pathToFileURL(unzipped()).href });
-  const steps = [
-    ['name:', 'Hero\r'],
-    ['Q) Quit', 'q'],
-    ['quit?', 'y'],
-  ];
-  await game.play(steps);
-  await game.waitForText('Goodbye');
-  assert.deepEqual(await game.lines(), nativeTranscript('quit', steps));
+  await playToQuit(game);
+  assert.deepEqual(await game.lines(), nativeTranscript('quit', quitSteps));
   await game.page.reload();
   await startPlaying(game);
   await game.type('s');
@@ -319,6 +299,15 @@ test('the zip plays when its index.html is opened from the file, also after a re
   assert.equal(await game.page.evaluate(() => window.goblins.state()), 'running');
   assert.deepEqual(await game.page.evaluate(() => window.policyViolations), []);
   assert.deepEqual(game.errors, []);
+});
+
+test('opened from the file, the page asks only for what it can use there, with no errors logged', async () => {
+  const game = await browser.open({ url: pathToFileURL(unzipped()).href });
+  await startPlaying(game);
+  const asked = game.requests.map((url) => url.slice(url.lastIndexOf('/') + 1));
+  assert.ok(asked.includes('goblins-wasm.js'), asked.join(', '));
+  assert.deepEqual(asked.filter((file) => ['goblins.wasm', 'manifest.webmanifest', 'sw.js'].includes(file)), []);
+  assert.deepEqual(game.messages.filter((text) => /cross.origin|CORS|blocked|failed/i.test(text)), []);
 });
 
 test('once visited, the page installs and plays a fight with no network at all', async () => {
@@ -379,42 +368,50 @@ const releaseOf = (game) =>
 
 const oneRelease = (mark) => ({ page: mark, script: mark, game: mark });
 
-test('a returning player gets a new release at the same address whole, by the second load, though the old files look fresh', async () => {
-  const copy = mkdtempSync(join(tmpdir(), 'goblins-site-'));
-  cpSync(site, copy, { recursive: true });
-  // Files dated long ago: a browser keeps them as fresh for weeks without asking again.
-  const server = await serveFolder(copy, { 'Last-Modified': 'Wed, 01 Jan 2025 00:00:00 GMT' });
-  try {
-    const game = await browser.open({ url: server.url });
-    await game.waitForText('name:');
-    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-    const [first] = await game.page.evaluate(() => caches.keys());
-    release(copy, 'next');
-    const next = readFileSync(join(copy, 'sw.js'), 'utf8').match(/const cacheName = '([^']+)'/)[1];
-    // The first load after the release: the old release whole (the player told a new one is
-    // ready), or the new one whole.
-    await reload(game);
-    await game.waitForText('name:');
-    await game.page.waitForFunction(async (name) => {
-      const registration = await navigator.serviceWorker.getRegistration();
-      return (await caches.keys()).includes(name) && registration.installing === null;
-    }, {}, next);
-    const shown = await releaseOf(game);
-    if (shown.page === null) {
-      assert.deepEqual(shown, oneRelease(null));
-      await game.page.waitForSelector('#new-release', { visible: true });
-    } else {
-      assert.deepEqual(shown, oneRelease('next'));
+const hosts = [
+  ['a host', {}],
+  // The browser checks the worker itself: a host that says it has not changed offers no release.
+  ['a host that says the site files are unchanged when asked', { saysUnchanged: (path) => !path.endsWith('/sw.js') }],
+];
+
+for (const [host, behaviour] of hosts) {
+  test(`a returning player gets a new release at the same address from ${host}, whole, by the second load, though the old files look fresh`, async () => {
+    const copy = mkdtempSync(join(tmpdir(), 'goblins-site-'));
+    cpSync(site, copy, { recursive: true });
+    // Files dated long ago: a browser keeps them as fresh for weeks without asking again.
+    const server = await serveFolder(copy, { 'Last-Modified': 'Wed, 01 Jan 2025 00:00:00 GMT' }, behaviour);
+    try {
+      const game = await browser.open({ url: server.url });
+      await game.waitForText('name:');
+      await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      const [first] = await game.page.evaluate(() => caches.keys());
+      release(copy, 'next');
+      const next = readFileSync(join(copy, 'sw.js'), 'utf8').match(/const cacheName = '([^']+)'/)[1];
+      // The first load after the release: the old release whole (the player told a new one is
+      // ready), or the new one whole.
+      await reload(game);
+      await game.waitForText('name:');
+      await game.page.waitForFunction(async (name) => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        return (await caches.keys()).includes(name) && registration.installing === null;
+      }, {}, next);
+      const shown = await releaseOf(game);
+      if (shown.page === null) {
+        assert.deepEqual(shown, oneRelease(null));
+        await game.page.waitForSelector('#new-release', { visible: true });
+      } else {
+        assert.deepEqual(shown, oneRelease('next'));
+      }
+      // The second: the new release whole, its cache alone kept.
+      await reload(game);
+      await game.waitForText('name:');
+      assert.deepEqual(await releaseOf(game), oneRelease('next'));
+      assert.deepEqual(await game.page.evaluate(() => caches.keys()), [next]);
+      assert.notEqual(next, first);
+      await startPlaying(game);
+      assert.deepEqual(game.errors, []);
+    } finally {
+      await server.close();
     }
-    // The second: the new release whole, its cache alone kept.
-    await reload(game);
-    await game.waitForText('name:');
-    assert.deepEqual(await releaseOf(game), oneRelease('next'));
-    assert.deepEqual(await game.page.evaluate(() => caches.keys()), [next]);
-    assert.notEqual(next, first);
-    await startPlaying(game);
-    assert.deepEqual(game.errors, []);
-  } finally {
-    await server.close();
-  }
-});
+  });
+}

@@ -4,7 +4,7 @@
 // keyboard stays for names.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { lacks, launch, nativeTranscript, phone } from './harness.mjs';
+import { lacks, launch, nativeTranscript, phone, playToQuit, quitSteps } from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -22,13 +22,7 @@ const focusedInTerminal = (game) => game.page.evaluate(() => document.activeElem
 
 test('on a phone the widest line fits at a readable size, unwrapped, as the native game shows it', { skip: lacks('touch') }, async () => {
   const game = await browser.open({ viewport: phone });
-  const steps = [
-    ['name:', 'Hero\r'],
-    ['Q) Quit', 'q'],
-    ['quit?', 'y'],
-  ];
-  await game.play(steps);
-  await game.waitForText('Goodbye');
+  await playToQuit(game);
   const shown = await game.page.evaluate(() => {
     const { term } = window.goblins;
     const buffer = term.buffer.active;
@@ -45,7 +39,7 @@ test('on a phone the widest line fits at a readable size, unwrapped, as the nati
   assert.ok(shown.fontSize >= 10, `a font of ${shown.fontSize} px`);
   assert.ok(shown.right <= shown.width, `the terminal reaches ${shown.right} px of ${shown.width}`);
   assert.deepEqual(shown.wrapped, []);
-  assert.deepEqual(await game.lines(), nativeTranscript('quit', steps));
+  assert.deepEqual(await game.lines(), nativeTranscript('quit', quitSteps));
 });
 
 test('on a phone the row of keys sends exactly its keys, and the focus stays with the terminal', { skip: lacks('touch') }, async () => {

@@ -16,9 +16,16 @@ export const types = {
 };
 
 // Serves `root`, with `headers` on every answer; resolves to { url, close() } once listening.
-export function serveFolder(root, headers = {}) {
+// `saysUnchanged(path)` makes a host whose caching is wrong: a request that asks whether the
+// file changed since the browser's copy is told it has not.
+export function serveFolder(root, headers = {}, { saysUnchanged = () => false } = {}) {
   const server = createServer(async (request, response) => {
     const path = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
+    const asksIfChanged = request.headers['if-modified-since'] || request.headers['if-none-match'];
+    if (asksIfChanged && saysUnchanged(path)) {
+      response.writeHead(304, headers).end();
+      return;
+    }
     const file = normalize(join(root, path.endsWith('/') ? path + 'index.html' : path));
     if (!file.startsWith(normalize(root) + sep)) {
       response.writeHead(403).end();

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Typing in the browser: the terminal's editing keys over letters of two bytes and of two
 // columns, names in other scripts on the status sheet, keys that do nothing at the menu, a
-// name that wraps, erased or redrawn at a new width, the terminal's widths and the game's,
+// name that wraps, erased or redrawn at a new width or height (also while the game works
+// through a paste), keys typed while the game loads, the terminal's widths and the game's,
 // characters past U+FFFF whose halves come in two events, and the line breaks and
 // corrections of a soft keyboard.
 import assert from 'node:assert/strict';
@@ -9,7 +10,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { columns, knownIn, launch, underline } from './harness.mjs';
+import { columns, holdBack, lacks, launch, underline } from './harness.mjs';
 
 // The menu as every test expects it, from the tests' one source of fixed texts.
 const screens = JSON.parse(readFileSync(new URL('../../support/screens.json', import.meta.url), 'utf8'));
@@ -157,17 +158,19 @@ function rowsFrom(game, start) {
   }, start);
 }
 
-const resizeTo = (game, cols) =>
-  game.page.evaluate((width) => {
+// Once the page has fitted its terminal to its box, which it would otherwise do again after.
+const resizeTo = async (game, cols) => {
+  await game.settle();
+  await game.page.evaluate((width) => {
     const { term } = window.goblins;
     term.resize(width, term.rows);
     return window.goblins.whenIdle();
   }, cols);
+};
 
 test('a resize while a wrapped name is typed draws it again at the new width, and the name kept is what shows', async () => {
   const game = await browser.open();
   await game.waitForText('name:');
-  await game.settle();
   await resizeTo(game, 80);
   const name = 'Bartholomew Fitzwilliam 漢字 Montgomery-Smythe of the Northern Marches';
   await game.type(name);
@@ -191,10 +194,79 @@ test('a resize while a wrapped name is typed draws it again at the new width, an
   assert.equal(lines[lines.indexOf(kept) + 1], underline(kept));
 });
 
+test('a resize of the height alone while a wrapped name is typed draws it again, the name kept whole', async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  await resizeTo(game, 48);
+  const name = 'Ann of the Hills and the 漢字 of the Long Valleys';
+  await game.type(name);
+  await game.idle();
+  await game.page.evaluate(() => {
+    const { term } = window.goblins;
+    term.resize(term.cols, term.rows - 3);
+    return window.goblins.whenIdle();
+  });
+  assert.deepEqual(await rowsFrom(game, prompt), layout(prompt + name, 48));
+  await game.type('\rs');
+  await game.waitForText(' Con:', 2);
+  const lines = await game.lines();
+  assert.equal(lines[lines.indexOf(name) + 1], underline(name));
+});
+
+test('a resize while the game works through a long pasted name draws it at the new width before any key', async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  await resizeTo(game, 80);
+  const name = 'Ярослава 漢字 of the Long Valleys, '.repeat(6000);
+  // At the first frame drawn while the paste is still being read: the game is busy in the line read.
+  const resizedWhileBusy = await game.page.evaluate((text) => {
+    const { term } = window.goblins;
+    term.paste(text);
+    return new Promise((resolve) => {
+      requestAnimationFrame(() => {
+        const busy = window.goblins.unread() > 0;
+        term.resize(60, term.rows);
+        resolve(busy);
+      });
+    }).then((busy) => window.goblins.whenIdle().then(() => busy));
+  }, name);
+  assert.ok(resizedWhileBusy, 'the paste was read before the frame');
+  assert.deepEqual((await rowsFrom(game, prompt)).slice(-3), layout(prompt + name, 60).slice(-3));
+  assert.equal(await game.cursorColumn(), columns(layout(prompt + name + '|', 60).at(-1).slice(0, -1)));
+});
+
+test("a resize that comes while the game is busy is what the page's queue hands it next, without a wait for a key", async () => {
+  const game = await browser.open();
+  await game.waitForText('name:');
+  const { waited, first } = await game.page.evaluate(async () => {
+    // The page's own queue of typed bytes, a fresh one: resized while nobody waits on it.
+    const queue = new TypedBytes();
+    queue.resize();
+    const next = queue.take(16, -1);
+    const waitedForKey = queue.waitingForever;
+    queue.add(new TextEncoder().encode('a'));
+    return { waited: waitedForKey, first: await next };
+  });
+  assert.equal(first, 'resized');
+  assert.equal(waited, false, 'the queue waited for a key first');
+});
+
+test('a name typed while the page is still loading the game is kept, and answered once it runs', { skip: lacks('interception') }, async () => {
+  const held = {};
+  const game = await browser.open({ beforeLoad: holdBack('/goblins.wasm', held), noWait: true });
+  await game.page.waitForFunction(() => window.goblins !== undefined && window.goblins.state() === 'loading');
+  await game.page.focus('.xterm-helper-textarea');
+  await game.type('Hero\rs');
+  held.release();
+  await game.waitForText(' Con:', 2);
+  const lines = await game.lines();
+  assert.equal(lines[0], `${prompt}Hero`);
+  assert.deepEqual(lines.slice(lines.indexOf('Hero'), lines.indexOf('Hero') + 2), ['Hero', '----']);
+});
+
 test('a name typed past the width of the page and erased back over the wrap shows what is kept', async () => {
   const game = await browser.open();
   await game.waitForText('name:');
-  await game.settle();
   await resizeTo(game, 48);
   // Past the right edge by a row and a half, a wide letter where the first row ends.
   const name = 'Ann of the Hills and the 漢字 of the Long Valleys';
@@ -333,9 +405,7 @@ const softKeyboardCases = [
 ];
 
 for (const [what, steps, name] of softKeyboardCases) {
-  // WebKit's insertText keeps a space typed last as a no-break space.
-  const options = name.includes(' ') ? { todo: knownIn(['webkit'], 'the space before the corrected word comes as U+00A0') } : {};
-  test(`a soft keyboard at the name prompt, ${what}: the name ${name}`, options, async () => {
+  test(`a soft keyboard at the name prompt, ${what}: the name ${name}`, async () => {
     const game = await browser.open();
     await game.waitForText('name:');
     for (const [step, ...args] of steps) {

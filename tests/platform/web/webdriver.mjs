@@ -258,6 +258,10 @@ class WebDriverPage {
     return { selector };
   }
 
+  async focus(selector) {
+    await this.$eval(selector, (element) => element.focus());
+  }
+
   async click(selector) {
     const element = await this.command('element', 'POST', { using: 'css selector', value: selector });
     await this.command(`element/${Object.values(element)[0]}/click`, 'POST', {});
