@@ -43,8 +43,9 @@ export const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, 
 // What each engine's automation cannot do, by the page methods that need it.
 const lacking = {
   chromium: [],
-  // Puppeteer over WebDriver BiDi: Chromium's own protocol alone has these.
-  firefox: ['accessibility', 'bypassCSP', 'metrics', 'touch'],
+  // Puppeteer over WebDriver BiDi: Chromium's own protocol alone has these, and it reports no
+  // requests for a page opened from a file.
+  firefox: ['accessibility', 'bypassCSP', 'metrics', 'touch', 'fileRequests'],
   // WebDriver's classic protocol: no page events, interception, network conditions or touch.
   webkit: ['accessibility', 'bypassCSP', 'metrics', 'touch', 'offline', 'interception', 'events', 'addScriptTag'],
 };

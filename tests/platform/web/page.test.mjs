@@ -137,6 +137,8 @@ for (const [where, viewport] of [['a desktop window', null], ['a phone', phone]]
   test(`on ${where} the end's notice shows whole and on top, and the terminal takes its room back after`, { skip: viewport === phone && lacks('touch') }, async () => {
     const game = await browser.open({ viewport });
     await startPlaying(game);
+    // The rows once the page has fitted its terminal (WebKit fits it again after the prompt).
+    await game.settle();
     const rows = await game.page.evaluate(() => window.goblins.term.rows);
     await game.type('qy');
     await game.waitForText('Goodbye');
@@ -301,7 +303,7 @@ test('the zip plays when its index.html is opened from the file, also after a re
   assert.deepEqual(game.errors, []);
 });
 
-test('opened from the file, the page asks only for what it can use there, with no errors logged', async () => {
+test('opened from the file, the page asks only for what it can use there, with no errors logged', { skip: lacks('events', 'fileRequests') }, async () => {
   const game = await browser.open({ url: pathToFileURL(unzipped()).href });
   await startPlaying(game);
   const asked = game.requests.map((url) => url.slice(url.lastIndexOf('/') + 1));
