@@ -33,15 +33,21 @@ function showFailure(what) {
   });
 }
 
+// A file's name without the release it is asked for with.
+const fileName = (address) => address.replace(/\?.*$/, '');
+
 // A script or style sheet that fails reports only to a listener that captures.
 window.addEventListener('error', (event) => {
   const element = event.target;
   if (element instanceof HTMLScriptElement) {
-    showFailure(`${element.getAttribute('src')} could not be loaded`);
+    showFailure(`${fileName(element.getAttribute('src'))} could not be loaded`);
   } else if (element instanceof HTMLLinkElement && element.rel === 'stylesheet') {
-    showFailure(`${element.getAttribute('href')} could not be loaded`);
+    showFailure(`${fileName(element.getAttribute('href'))} could not be loaded`);
   }
 }, true);
+
+// The release the page names its files with (`?r=...`), for the files it asks for itself.
+const release = new URL(document.currentScript.src).search;
 // Errors without an error object are the browser's notices (a ResizeObserver loop), not the game's.
 window.addEventListener('error', (event) => {
   if (event.error) {
@@ -56,7 +62,7 @@ window.addEventListener('unhandledrejection', (event) => showFailure(event.reaso
 function loadEmbeddedGame() {
   return new Promise((resolve, reject) => {
     const script = document.createElement('script');
-    script.src = 'goblins-wasm.js';
+    script.src = `goblins-wasm.js${release}`;
     script.onload = () => {
       const hex = window.goblinsWasmHex || '';
       const bytes = new Uint8Array(hex.length / 2);
@@ -73,7 +79,7 @@ function loadEmbeddedGame() {
 // Fetched (the preloaded response) and compiled once, while the page and its terminal are
 // set up: a new game starts from it even offline.
 async function fetchAndCompile() {
-  const response = await fetch('goblins.wasm');
+  const response = await fetch(`goblins.wasm${release}`);
   if (!response.ok) {
     throw new Error(`goblins.wasm could not be loaded (${response.status} ${response.statusText})`);
   }
@@ -287,20 +293,26 @@ class TypedBytes {
 // ---- Characters whole ---------------------------------------------------------------
 
 // A character past U+FFFF may come from the terminal in two events, each with half of its
-// UTF-16 pair (a composition's end and the next key; a keyboard that sends the halves as
-// two keys). A first half at an event's end waits for the next; a half that never pairs
-// becomes U+FFFD, as the text encoder makes it.
+// UTF-16 pair (a keyboard that sends the halves as two keys). A first half at an event's end
+// waits for the next; a half that never pairs becomes U+FFFD, as the text encoder makes it.
+// WebKit, after a composition that ended in a whole pair, sends that pair's second half once
+// more at the start of the next key's text: the repeat is dropped.
 class WholeCharacters {
   constructor() {
     this.firstHalf = '';
+    this.lastSecondHalf = ''; // the second half of a pair that ended the last text, or ''
   }
 
   // The text of `data`, with a first half held back from it and the one held before it.
   take(data) {
-    const text = this.firstHalf + data;
+    const repeated = this.firstHalf === '' && this.lastSecondHalf !== '' && data.startsWith(this.lastSecondHalf);
+    const text = this.firstHalf + (repeated ? data.slice(1) : data);
     const last = text.charCodeAt(text.length - 1);
     const endsInFirstHalf = last >= 0xd800 && last <= 0xdbff;
+    const beforeLast = text.charCodeAt(text.length - 2);
+    const endsInPair = last >= 0xdc00 && last <= 0xdfff && beforeLast >= 0xd800 && beforeLast <= 0xdbff;
     this.firstHalf = endsInFirstHalf ? text.slice(-1) : '';
+    this.lastSecondHalf = endsInPair ? text.slice(-1) : '';
     return endsInFirstHalf ? text.slice(0, -1) : text;
   }
 }

@@ -43,7 +43,6 @@ endforeach()
 
 # Site file, source file.
 set(goblins_site_files
-  index.html ${goblins_web_dir}/index.html
   page.js ${goblins_web_dir}/page.js
   page.css ${goblins_web_dir}/page.css
   manifest.webmanifest ${goblins_web_dir}/manifest.webmanifest
@@ -68,16 +67,18 @@ endwhile()
 
 # What the service worker keeps for offline play (the licences are not loaded by the page),
 # and the WebAssembly in a script for a page opened from a file.
-set(goblins_kept_files index.html page.js page.css manifest.webmanifest goblins.svg
-  xterm/xterm.js xterm/xterm.css xterm/addon-fit.js xterm/addon-unicode11.js goblins.js goblins.wasm)
-add_custom_command(OUTPUT ${goblins_site}/sw.js ${goblins_site}/goblins-wasm.js
+# The page, which names the others with the release, is written with the worker.
+set(goblins_kept_files page.js page.css manifest.webmanifest goblins.svg
+  xterm/xterm.js xterm/xterm.css xterm/addon-fit.js xterm/addon-unicode11.js goblins.js goblins.wasm index.html)
+add_custom_command(OUTPUT ${goblins_site}/sw.js ${goblins_site}/goblins-wasm.js ${goblins_site}/index.html
   COMMAND ${CMAKE_COMMAND} -DSITE=${goblins_site} -DVERSION=${PROJECT_VERSION}
-          -DTEMPLATE=${goblins_web_dir}/sw.js "-DFILES=${goblins_kept_files}"
+          -DTEMPLATE=${goblins_web_dir}/sw.js -DPAGE=${goblins_web_dir}/index.html "-DFILES=${goblins_kept_files}"
           -P ${goblins_web_dir}/site_files.cmake
-  DEPENDS ${goblins_site_outputs} goblins $<TARGET_FILE:goblins> ${goblins_web_dir}/sw.js ${goblins_web_dir}/site_files.cmake
-  COMMENT "Writing the service worker and the WebAssembly's script"
+  DEPENDS ${goblins_site_outputs} goblins $<TARGET_FILE:goblins> ${goblins_web_dir}/sw.js ${goblins_web_dir}/index.html
+          ${goblins_web_dir}/site_files.cmake
+  COMMENT "Writing the page, the service worker and the WebAssembly's script"
   VERBATIM)
-list(APPEND goblins_site_outputs ${goblins_site}/sw.js ${goblins_site}/goblins-wasm.js)
+list(APPEND goblins_site_outputs ${goblins_site}/sw.js ${goblins_site}/goblins-wasm.js ${goblins_site}/index.html)
 
 # The zip holds one folder, goblins-<version>-web/, with the site in it. The same sources
 # give the same bytes (cmake/zip.py), every file dated GOBLINS_SOURCE_DATE

@@ -306,7 +306,7 @@ test('the zip plays when its index.html is opened from the file, also after a re
 test('opened from the file, the page asks only for what it can use there, with no errors logged', { skip: lacks('events', 'fileRequests') }, async () => {
   const game = await browser.open({ url: pathToFileURL(unzipped()).href });
   await startPlaying(game);
-  const asked = game.requests.map((url) => url.slice(url.lastIndexOf('/') + 1));
+  const asked = game.requests.map((url) => new URL(url).pathname.split('/').at(-1));
   assert.ok(asked.includes('goblins-wasm.js'), asked.join(', '));
   assert.deepEqual(asked.filter((file) => ['goblins.wasm', 'manifest.webmanifest', 'sw.js'].includes(file)), []);
   assert.deepEqual(game.messages.filter((text) => /cross.origin|CORS|blocked|failed/i.test(text)), []);
@@ -342,10 +342,12 @@ test('once visited, the page installs and plays a fight with no network at all',
 });
 
 // A new release of `folder`, as a rebuild writes it: a mark in the page, its script and the
-// game's script, and the service worker naming the new files' digests and a new cache.
+// game's script, the page naming its files with the new release, and the service worker
+// naming the new files' digests and a new cache.
 function release(folder, mark) {
   const marked = {
-    'index.html': (text) => text.replace('<head>', `<head>\n  <meta name="release" content="${mark}">`),
+    'index.html': (text) => text.replace('<head>', `<head>\n  <meta name="release" content="${mark}">`)
+      .replace(/\?r=[0-9a-f]+/g, `?r=${createHash('sha256').update(mark).digest('hex').slice(0, 12)}`),
     'page.js': (text) => `${text}\nwindow.pageRelease = '${mark}';\n`,
     'goblins.js': (text) => `${text}\nwindow.gameRelease = '${mark}';\n`,
   };

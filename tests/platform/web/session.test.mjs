@@ -124,7 +124,7 @@ test('a game that cannot load says so in the page', { skip: lacks('interception'
     async beforeLoad(page) {
       await page.setRequestInterception(true);
       page.on('request', (request) => {
-        if (request.url().endsWith('.wasm')) {
+        if (new URL(request.url()).pathname.endsWith('.wasm')) {
           request.respond({ status: 404, body: 'gone' });
         } else {
           request.continue();

@@ -356,6 +356,8 @@ const splitTexts = [
   ['a first half never paired', ['A\ud83d', 'B'], 'A\ufffdB'],
   ['a second half alone', ['A', '\ude00B'], 'A\ufffdB'],
   ['a first half, then a whole pair split', ['A\ud83d', '\ud83d', '\ude00B'], 'A\ufffd😀B'],
+  ['a whole pair, then its second half again with the next key, as WebKit sends them', ['A😀', '\ude00B'], 'A😀B'],
+  ['a whole pair, then another second half', ['A😀', '\ude01B'], 'A😀\ufffdB'],
 ];
 
 for (const [what, events, name] of splitTexts) {
