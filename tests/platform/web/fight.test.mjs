@@ -3,7 +3,7 @@
 // exchanges on a timer that leaves the page idle, and keys typed during it acted on after.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch } from './harness.mjs';
+import { lacks, launch } from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -53,12 +53,14 @@ test('a fight to a kill follows the rules, pauses about a second on a timer, and
   await game.type('a');
   // The goblin's 30 health outlasts any first blow (at most 29): a pause always comes.
   await game.waitForText('Goblin: ');
-  const before = await game.page.metrics();
+  // The page's busy time, where the engine's automation can tell it.
+  const measured = !lacks('metrics');
+  const before = measured && (await game.page.metrics());
   await game.type('s?');
   // 100 health against a goblin's 30: the player dies first about once in a million fights.
   const kill = '***A new enemy arrives***';
   assert.equal(await game.waitForAny([kill, 'You have died']), kill);
-  const afterFight = await game.page.metrics();
+  const afterFight = measured && (await game.page.metrics());
   await game.waitForText(' Con:', 2);
   await game.waitForText('Q) Quit', 3);
   await game.idle();
@@ -102,13 +104,16 @@ test('a fight to a kill follows the rules, pauses about a second on a timer, and
   for (const pause of pauses) {
     assert.ok(pause >= 990 && pause < 5000, `a pause of ${pause} ms`);
   }
-  const busy = afterFight.TaskDuration - before.TaskDuration;
-  const wall = afterFight.Timestamp - before.Timestamp;
-  t.diagnostic(`pauses ${pauses.map((pause) => pause.toFixed(0)).join(', ')} ms; busy ${busy.toFixed(3)} s of ${wall.toFixed(3)} s`);
-  // A busy wait would keep the page's thread at work for the whole pause, and its metrics
-  // would wait for the end of the fight.
-  assert.ok(wall >= 0.9, `the metrics spanned ${wall.toFixed(3)} s, not the pause after the first status`);
-  assert.ok(busy < wall * 0.5, `the page worked ${busy.toFixed(3)} s of ${wall.toFixed(3)} s`);
+  t.diagnostic(`pauses ${pauses.map((pause) => pause.toFixed(0)).join(', ')} ms`);
+  if (measured) {
+    const busy = afterFight.TaskDuration - before.TaskDuration;
+    const wall = afterFight.Timestamp - before.Timestamp;
+    t.diagnostic(`busy ${busy.toFixed(3)} s of ${wall.toFixed(3)} s`);
+    // A busy wait would keep the page's thread at work for the whole pause, and its metrics
+    // would wait for the end of the fight.
+    assert.ok(wall >= 0.9, `the metrics spanned ${wall.toFixed(3)} s, not the pause after the first status`);
+    assert.ok(busy < wall * 0.5, `the page worked ${busy.toFixed(3)} s of ${wall.toFixed(3)} s`);
+  }
 
   // S and ? typed during the pause: the status sheets, then the menu, after the fight.
   const afterEnd = text.slice(text.lastIndexOf(kill) + kill.length);

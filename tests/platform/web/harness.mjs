@@ -1,17 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The browser tests' harness: site/ served on 127.0.0.1, the page in headless Chromium,
-// keys typed as a player types them, the screen read from xterm.js's buffer, and the
-// native game's transcript of the same keys to compare with.
+// The browser tests' harness: site/ served on 127.0.0.1, the page in the engine
+// GOBLINS_BROWSER names (chromium, the default, and firefox through puppeteer; webkit through
+// WebKitWebDriver), keys typed as a player types them, the screen read from xterm.js's buffer,
+// and the native game's transcript of the same keys to compare with.
 import { spawnSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { afterEach } from 'node:test';
 import puppeteer from 'puppeteer-core';
 import { serveFolder } from './static_server.mjs';
+import { startWebKit } from './webdriver.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const site = process.env.GOBLINS_SITE;
 const chromium = process.env.GOBLINS_CHROMIUM || '/usr/bin/chromium';
+export const engine = process.env.GOBLINS_BROWSER || 'chromium';
+if (!['chromium', 'firefox', 'webkit'].includes(engine)) {
+  throw new Error(`GOBLINS_BROWSER is chromium, firefox or webkit, not ${engine}`);
+}
+const firefox = process.env.GOBLINS_FIREFOX || '/usr/bin/firefox-esr';
 const native = process.env.GOBLINS_NATIVE || '';
 const waitMs = 30000;
 
@@ -32,21 +40,67 @@ export function underline(name) {
 // The viewport of a phone held upright, with a touch screen.
 export const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
 
-export async function launch() {
-  const server = await serveFolder(site);
-  const browser = await puppeteer.launch({
+// What each engine's automation cannot do, by the page methods that need it.
+const lacking = {
+  chromium: [],
+  // Puppeteer over WebDriver BiDi: Chromium's own protocol alone has these, and it reports no
+  // requests for a page opened from a file.
+  firefox: ['accessibility', 'bypassCSP', 'metrics', 'touch', 'fileRequests'],
+  // WebDriver's classic protocol: no page events, interception, network conditions or touch.
+  webkit: ['accessibility', 'bypassCSP', 'metrics', 'touch', 'offline', 'interception', 'events', 'addScriptTag'],
+};
+
+// For a test's options: a reason to skip it where the engine lacks one of `features`, or false.
+export function lacks(...features) {
+  const missing = features.filter((feature) => lacking[engine].includes(feature));
+  return missing.length > 0 && `${engine}'s automation has no ${missing.join(', ')}`;
+}
+
+// WebKit's pages are whole browsers: each test's go when it ends.
+const webkitPages = [];
+if (engine === 'webkit') {
+  afterEach(async () => {
+    await Promise.all(webkitPages.splice(0).map((page) => page.close()));
+  });
+}
+
+// For a test's options: the reason it is known to fail in this engine, or false (a todo runs,
+// and is reported, but does not fail the suite).
+export function knownIn(engines, why) {
+  return engines.includes(engine) && `in ${engine}: ${why}`;
+}
+
+async function startBrowser() {
+  if (engine === 'webkit') {
+    return startWebKit();
+  }
+  if (engine === 'firefox') {
+    return puppeteer.launch({ browser: 'firefox', executablePath: firefox, headless: true });
+  }
+  return puppeteer.launch({
     executablePath: chromium,
     headless: true,
     // Chromium's sandbox refuses to run as root, and only there is it left off.
     args: [...(process.getuid?.() === 0 ? ['--no-sandbox'] : []), '--disable-gpu', '--no-first-run', '--no-default-browser-check'],
   });
+}
+
+export async function launch() {
+  const server = await serveFolder(site);
+  const browser = await startBrowser();
   return {
     url: server.url,
     browser,
     // Each page in a fresh context: no service worker, cache or storage of another test's.
     async open(options = {}) {
-      const context = await browser.createBrowserContext();
-      const page = await context.newPage();
+      let page;
+      if (engine === 'webkit') {
+        page = await browser.newPage();
+        webkitPages.push(page);
+      } else {
+        const context = await browser.createBrowserContext();
+        page = await context.newPage();
+      }
       await page.setViewport(options.viewport || { width: 1280, height: 900 });
       const errors = [];
       page.on('pageerror', (error) => errors.push(error));
@@ -54,12 +108,14 @@ export async function launch() {
       page.on('request', (request) => requests.push(request.url()));
       const messages = [];
       page.on('console', (message) => messages.push(message.text()));
-      // Every refusal of the page's Content-Security-Policy.
-      await page.evaluateOnNewDocument(() => {
-        window.policyViolations = [];
-        document.addEventListener('securitypolicyviolation', (event) =>
-          window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`));
-      });
+      // Every refusal of the page's Content-Security-Policy (in WebKit, once the page has loaded).
+      if (engine !== 'webkit') {
+        await page.evaluateOnNewDocument(() => {
+          window.policyViolations = [];
+          document.addEventListener('securitypolicyviolation', (event) =>
+            window.policyViolations.push(`${event.violatedDirective} ${event.blockedURI}`));
+        });
+      }
       if (options.beforeLoad) {
         await options.beforeLoad(page);
       }
@@ -72,6 +128,7 @@ export async function launch() {
       return game;
     },
     async close() {
+      await Promise.all(webkitPages.splice(0).map((page) => page.close()));
       await browser.close();
       await server.close();
     },
@@ -101,9 +158,11 @@ export class Game {
 
   // Waits until one of `texts` is on the screen `count` times; returns the one that is.
   async waitForAny(texts, count = 1) {
+    // The time allowed is counted in the page too: a WebDriver session runs one script at a time.
     const seen = this.page.evaluate(
-      (wanted, times) =>
+      (wanted, times, allowedMs) =>
         new Promise((resolve) => {
+          setTimeout(() => resolve(null), allowedMs);
           const shown = () => {
             const screen = window.goblins.lines().join('\n');
             return wanted.find((text) => screen.split(text).length - 1 >= times);
@@ -121,6 +180,7 @@ export class Game {
         }),
       texts,
       count,
+      waitMs,
     );
     let timer;
     const timeout = new Promise((resolve) => {
@@ -137,6 +197,13 @@ export class Game {
   // Waits until the game waits for input with nothing left to read, and its output is drawn.
   async idle() {
     await this.page.evaluate(() => window.goblins.whenIdle());
+  }
+
+  // Waits two frames, so that the page has had every change to its box reported and its
+  // terminal fitted to it (WebKit reports the first after the prompt is drawn), then for idle.
+  async settle() {
+    await this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve()))));
+    await this.idle();
   }
 
   // Types text key by key; "\r" is Enter.

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import { after, before, test } from 'node:test';
-import { holdBack, launch, nativeTranscript, phone, playToQuit, quitSteps, reload } from './harness.mjs';
+import { holdBack, knownIn, lacks, launch, nativeTranscript, phone, playToQuit, quitSteps, reload } from './harness.mjs';
 import { serveFolder } from './static_server.mjs';
 
 const site = process.env.GOBLINS_SITE;
@@ -56,7 +56,7 @@ async function heard(game, selector) {
 
 const spaced = (line) => line.replace(/\s+/g, ' ').trim();
 
-test('a screen reader hears the banner, the prompts, the menu and every fight line once, in order, but not the echo', async () => {
+test('a screen reader hears the banner, the prompts, the menu and every fight line once, in order, but not the echo', { skip: lacks('accessibility') }, async () => {
   const game = await browser.open();
   await startPlaying(game);
   await fight(game);
@@ -83,7 +83,7 @@ test('a screen reader hears each prompt of a pasted dialogue on a line of its ow
   assert.deepEqual(said.map(spaced), shown.map(spaced));
 });
 
-test('a line says the game is loading at once, before the terminal has come, and goes when the game starts', async () => {
+test('a line says the game is loading at once, before the terminal has come, and goes when the game starts', { skip: lacks('interception') }, async () => {
   const holder = {};
   const game = await browser.open({ beforeLoad: holdBack('/xterm/xterm.js', holder), noWait: true });
   await game.page.waitForSelector('#loading', { visible: true });
@@ -96,7 +96,7 @@ test('a line says the game is loading at once, before the terminal has come, and
 });
 
 for (const file of ['xterm/xterm.js', 'xterm/addon-fit.js', 'xterm/addon-unicode11.js', 'goblins.js', 'xterm/xterm.css', 'page.css']) {
-  test(`a page whose ${file} fails to load says so`, async () => {
+  test(`a page whose ${file} fails to load says so`, { skip: lacks('interception') }, async () => {
     const game = await browser.open({
       async beforeLoad(page) {
         await page.setRequestInterception(true);
@@ -134,9 +134,11 @@ function wholeAndOnTop(selector) {
 }
 
 for (const [where, viewport] of [['a desktop window', null], ['a phone', phone]]) {
-  test(`on ${where} the end's notice shows whole and on top, and the terminal takes its room back after`, async () => {
+  test(`on ${where} the end's notice shows whole and on top, and the terminal takes its room back after`, { skip: viewport === phone && lacks('touch') }, async () => {
     const game = await browser.open({ viewport });
     await startPlaying(game);
+    // The rows once the page has fitted its terminal (WebKit fits it again after the prompt).
+    await game.settle();
     const rows = await game.page.evaluate(() => window.goblins.term.rows);
     await game.type('qy');
     await game.waitForText('Goodbye');
@@ -238,7 +240,11 @@ test('what is pasted after the end goes to the next game, as typed keys do', asy
   assert.ok(outcomes[1].includes('Bob') && outcomes[1].includes('---'), outcomes[1].join('\n'));
 });
 
-test('a long paste in many pieces arrives whole and in order', async () => {
+test('a long paste in many pieces arrives whole and in order', {
+  // At WebKit's 125 columns a wide letter falls at a row's end: the screen's lines join the
+  // rows with the empty cell it leaves there, as a space.
+  todo: knownIn(['webkit'], 'the sheet read back has a space wherever a row ends short of a wide letter'),
+}, async () => {
   const game = await browser.open();
   await game.waitForText('name:');
   const pieces = Array.from({ length: 300 }, (_, i) => `${i % 10}ж漢`.repeat(7));
@@ -297,7 +303,7 @@ test('the zip plays when its index.html is opened from the file, also after a re
   assert.deepEqual(game.errors, []);
 });
 
-test('opened from the file, the page asks only for what it can use there, with no errors logged', async () => {
+test('opened from the file, the page asks only for what it can use there, with no errors logged', { skip: lacks('events', 'fileRequests') }, async () => {
   const game = await browser.open({ url: pathToFileURL(unzipped()).href });
   await startPlaying(game);
   const asked = game.requests.map((url) => new URL(url).pathname.split('/').at(-1));
@@ -319,9 +325,12 @@ test('once visited, the page installs and plays a fight with no network at all',
     const caches = await game.page.evaluate(() => caches.keys());
     assert.equal(caches.length, 1);
     assert.match(caches[0], new RegExp(`^goblins-${process.env.GOBLINS_VERSION.replace(/\./g, '\\.')}-[0-9a-f]{12}$`));
-    // No network: the site is gone and the page is offline.
+    // No network: the site is gone and the page is offline (where the engine's automation
+    // can say so; the site's going is enough for the page to find nothing there).
     await server.close();
-    await game.page.setOfflineMode(true);
+    if (!lacks('offline')) {
+      await game.page.setOfflineMode(true);
+    }
     await game.page.reload();
     await startPlaying(game);
     await fight(game);

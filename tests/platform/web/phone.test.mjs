@@ -4,7 +4,7 @@
 // keyboard stays for names.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch, nativeTranscript, phone, playToQuit, quitSteps } from './harness.mjs';
+import { lacks, launch, nativeTranscript, phone, playToQuit, quitSteps } from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -20,7 +20,7 @@ const tap = (game, key) => game.page.tap(`#touch-keys button[data-key="${key ===
 
 const focusedInTerminal = (game) => game.page.evaluate(() => document.activeElement.closest('.xterm') !== null);
 
-test('on a phone the widest line fits at a readable size, unwrapped, as the native game shows it', async () => {
+test('on a phone the widest line fits at a readable size, unwrapped, as the native game shows it', { skip: lacks('touch') }, async () => {
   const game = await browser.open({ viewport: phone });
   await playToQuit(game);
   const shown = await game.page.evaluate(() => {
@@ -42,7 +42,7 @@ test('on a phone the widest line fits at a readable size, unwrapped, as the nati
   assert.deepEqual(await game.lines(), nativeTranscript('quit', quitSteps));
 });
 
-test('on a phone the row of keys sends exactly its keys, and the focus stays with the terminal', async () => {
+test('on a phone the row of keys sends exactly its keys, and the focus stays with the terminal', { skip: lacks('touch') }, async () => {
   const game = await browser.open({ viewport: phone });
   await game.waitForText('name:');
   assert.ok(await game.page.$eval('#touch-keys', (row) => row.checkVisibility()), 'the row shows');
@@ -90,7 +90,7 @@ const named = [
   ['Menu', '?'], ['Quit', 'Q'], ['Yes', 'Y'], ['No', 'N'], ['Enter', 'Enter'],
 ];
 
-test('on a phone each touch key is named for what it does and shows its letter', async () => {
+test('on a phone each touch key is named for what it does and shows its letter', { skip: lacks('touch') }, async () => {
   const game = await browser.open({ viewport: phone });
   await game.waitForText('name:');
   for (const [name, letter] of named) {
@@ -111,7 +111,7 @@ test('on a phone each touch key is named for what it does and shows its letter',
 const sidewaysWithKeyboard = [[640, 180], [667, 187], [740, 180], [780, 190], [844, 195], [896, 207], [915, 206], [932, 215]];
 
 for (const [width, height] of sidewaysWithKeyboard) {
-  test(`a phone on its side with the soft keyboard open (${width}×${height}) shows five rows of the game or more, the keys in one row`, async () => {
+  test(`a phone on its side with the soft keyboard open (${width}×${height}) shows five rows of the game or more, the keys in one row`, { skip: lacks('touch') }, async () => {
     const game = await browser.open({ viewport: { ...phone, width, height } });
     await game.waitForText('name:');
     const shown = await game.page.evaluate(() => {

@@ -3,7 +3,7 @@
 // keys; the end of a game and a fresh one; a page whose game cannot load.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launch, nativeTranscript } from './harness.mjs';
+import { lacks, launch, nativeTranscript } from './harness.mjs';
 
 let browser;
 before(async () => {
@@ -46,6 +46,21 @@ test('a session shows what the native game shows for the same keys', async () =>
   assert.deepEqual(await game.lines(), nativeTranscript('session', sessionSteps));
 });
 
+// A name with a letter beyond 16 bits, typed key by key as a player types it.
+const emojiSteps = [
+  ['name:', 'A😀B\r'],
+  ['Q) Quit', 's'],
+  [' Con:', 'q'],
+  ['quit?', 'y'],
+];
+
+test('a whole game with an emoji in the name shows what the native game shows', async () => {
+  const game = await browser.open();
+  await game.play(emojiSteps);
+  await game.waitForText('Goodbye');
+  assert.deepEqual(await game.lines(), nativeTranscript('emoji', emojiSteps));
+});
+
 test('an item dialogue pasted at the key prompt acts as typed, in order', async () => {
   const game = await browser.open();
   await game.waitForText('name:');
@@ -60,7 +75,7 @@ test('an item dialogue pasted at the key prompt acts as typed, in order', async 
   assert.deepEqual(await game.lines(), nativeTranscript('pasted', pastedSteps));
 });
 
-test('after Q, Y the farewell stays and Enter or the button starts a fresh game, offline too', async () => {
+test('after Q, Y the farewell stays and Enter or the button starts a fresh game, offline too', { skip: lacks('offline') }, async () => {
   const game = await browser.open();
   await game.waitForText('name:');
   await game.page.setOfflineMode(true);
@@ -89,7 +104,7 @@ test('after Q, Y the farewell stays and Enter or the button starts a fresh game,
   assert.deepEqual(game.requests.filter((url) => !url.startsWith(browser.url)), []);
 });
 
-test('a game that stops with an error says so in the page', async () => {
+test('a game that stops with an error says so in the page', { skip: lacks('bypassCSP', 'addScriptTag') }, async () => {
   // The page's policy allows no inline script, which is how the fault comes in.
   const game = await browser.open({ beforeLoad: (page) => page.setBypassCSP(true) });
   await game.waitForText('name:');
@@ -104,7 +119,7 @@ test('a game that stops with an error says so in the page', async () => {
   assert.equal(await game.page.evaluate(() => window.goblins.state()), 'failed');
 });
 
-test('a game that cannot load says so in the page', async () => {
+test('a game that cannot load says so in the page', { skip: lacks('interception') }, async () => {
   const game = await browser.open({
     async beforeLoad(page) {
       await page.setRequestInterception(true);

@@ -10,7 +10,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
-import { columns, holdBack, launch, underline } from './harness.mjs';
+import { columns, holdBack, lacks, launch, underline } from './harness.mjs';
 
 // The menu as every test expects it, from the tests' one source of fixed texts.
 const screens = JSON.parse(readFileSync(new URL('../../support/screens.json', import.meta.url), 'utf8'));
@@ -158,12 +158,15 @@ function rowsFrom(game, start) {
   }, start);
 }
 
-const resizeTo = (game, cols) =>
-  game.page.evaluate((width) => {
+// Once the page has fitted its terminal to its box, which it would otherwise do again after.
+const resizeTo = async (game, cols) => {
+  await game.settle();
+  await game.page.evaluate((width) => {
     const { term } = window.goblins;
     term.resize(width, term.rows);
     return window.goblins.whenIdle();
   }, cols);
+};
 
 test('a resize while a wrapped name is typed draws it again at the new width, and the name kept is what shows', async () => {
   const game = await browser.open();
@@ -248,7 +251,7 @@ test("a resize that comes while the game is busy is what the page's queue hands 
   assert.equal(waited, false, 'the queue waited for a key first');
 });
 
-test('a name typed while the page is still loading the game is kept, and answered once it runs', async () => {
+test('a name typed while the page is still loading the game is kept, and answered once it runs', { skip: lacks('interception') }, async () => {
   const held = {};
   const game = await browser.open({ beforeLoad: holdBack('/goblins.wasm', held), noWait: true });
   await game.page.waitForFunction(() => window.goblins !== undefined && window.goblins.state() === 'loading');
@@ -308,6 +311,7 @@ const clusters = ['😀', '✅', '🇫🇷', '👨‍👩‍👧', '漢字', 'e\
 test("the page's terminal moves its cursor as far as the game counts, for every range edge of the width tables and for clusters", async () => {
   const game = await browser.open();
   await game.waitForText('name:');
+  await game.settle();
   assert.equal(await game.page.evaluate(() => window.goblins.term.unicode.activeVersion), '11');
   // After a letter, so that a mark has one to sit on.
   const texts = [...rangeEdges().map((point) => `a${String.fromCodePoint(point)}`), ...clusters.map((cluster) => `a${cluster}b`)];
