@@ -211,7 +211,8 @@ bool LineEditor::skipKey(unsigned char escapeByte) {
         follow(input);
     }
     const std::string typed = key.text + left;
-    return std::any_of(typed.begin(), typed.end(), [this](char c) { return handle(static_cast<unsigned char>(c)); });
+    return std::any_of(typed.begin(), typed.end(),
+                       [this](char c) { return handle(static_cast<unsigned char>(c)); });
 }
 
 bool LineEditor::endsLine(unsigned char byte) {
