@@ -31,7 +31,13 @@ void LineEditor::askWidthOfLast() {
     }
     asked_.insert(bytes);
     std::vector<Input> met;
-    if (const auto reply = askWhereTheCursorIs(met)) {
+    const auto reply = askWhereTheCursorIs(met);
+    // After a new width or a stop met meanwhile, the cursor may stand on rows wrapped again
+    // or below the shell's notice: the answer tells no width then.
+    const bool moved = usableWidth() != layout_.width() ||
+                       std::any_of(met.begin(), met.end(),
+                                   [](const Input& input) { return input.kind == Input::Kind::continued; });
+    if (reply && !moved) {
         learnFrom(*reply, cluster, bytes);
     }
     for (const Input& input : met) {

@@ -323,6 +323,18 @@ TEST(LearnedWidths, SignalKeysTypedWhileAskingWaitForTheAnswer) {
     }
 }
 
+// The window narrowed while the question was on its way: the cursor the answer gives stands on
+// rows the terminal wrapped again, and tells nothing of the width it drew the heart in.
+TEST(LearnedWidths, NothingIsLearnedFromAnAnswerAfterANewWidth) {
+    AskingSession session(kitty, 20, true, true);
+    // At 20 columns the heart starts in column 6 of the second row; wrapped again at 11
+    // columns its 28 cells end in column 6 of the third row: 0 columns, were it taken.
+    session.terminal.type(std::string(20, 'a') + heart).resize(11).type("\x1b[3;7R" + attributes).type("\r");
+    EXPECT_EQ(session.readName(), std::string(20, 'a') + heart);
+    const DrawnWidths* drawn = session.console.drawnWidths();
+    EXPECT_TRUE(drawn == nullptr || drawn->columnsOf(heart) == -1);
+}
+
 // A long paste of a few emoji asks once for each.
 TEST(LearnedWidths, APastedNameAsksOnceForEachCharacter) {
     AskingSession session(kitty, 80);
