@@ -5,6 +5,7 @@
 
 #include "console/text.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -144,6 +145,53 @@ void LineEditor::followWidth() {
     redraw(LineLayout::moveTo({above, cursor_.column}, {0, 0}) + "\x1b[J");
 }
 
+// Most clusters are of no disputed width, and cost nothing more here.
+void LineEditor::settleLast() {
+    if (!last_->disputed) {
+        return;
+    }
+    layout_.settle(*last_, std::string_view(text_.bytes()).substr(last_->start), cursor_);
+    askWidthOfLast();
+}
+
+// Typed bytes wait in their order while the answer is on its way; a resize or a continue
+// met meanwhile is followed once it is in.
+void LineEditor::askWidthOfLast() {
+    if (!last_->disputed || !hooks_.ask) {
+        return;
+    }
+    const Cluster cluster = *last_;
+    const std::string bytes = text_.bytes().substr(cluster.start);
+    std::vector<Input> met;
+    const auto reply = questions_.askAbout(bytes, met);
+    // After a new width or a stop met meanwhile, the cursor may stand on rows wrapped again
+    // or below the shell's notice: the answer tells no width then.
+    const bool moved = usableWidth() != layout_.width() ||
+                       std::any_of(met.begin(), met.end(),
+                                   [](const Input& input) { return input.kind == Input::Kind::continued; });
+    if (reply && !moved && questions_.learnFrom(*reply, cluster, bytes, layout_.width()) && last_ &&
+        last_->start == cluster.start) {
+        layout_.settle(*last_, bytes, cursor_);
+    }
+    for (const Input& input : met) {
+        follow(input);
+    }
+}
+
+// How many rows above the cursor the line starts now; without an answer, the rows as drawn.
+std::int32_t LineEditor::rowsAboveAfterResize(std::int32_t width) {
+    const std::int32_t asDrawn = cursor_.row - topRowInWindow();
+    std::vector<Input> met;
+    const auto reply = width > 0 ? questions_.askWhereTheCursorIs(met) : std::nullopt;
+    // A resize met meanwhile is followed by the redraw at the width then; a continue is not.
+    for (const Input& input : met) {
+        if (input.kind == Input::Kind::continued && input.keys != nullptr) {
+            keys_ = *input.keys;
+        }
+    }
+    return rowsAboveOnceResized(cursor_, layout_.width(), width, asDrawn, reply);
+}
+
 std::int32_t LineEditor::usableWidth() const {
     const std::int32_t width = hooks_.columns ? hooks_.columns() : 0;
     return width >= narrowestWidth ? width : 0;
@@ -151,7 +199,7 @@ std::int32_t LineEditor::usableWidth() const {
 
 // The terminal's width, and the cursor where the prompt left it.
 void LineEditor::startLayout() {
-    layout_ = LineLayout(usableWidth(), &learned_);
+    layout_ = LineLayout(usableWidth(), &questions_.learned());
     promptEnd_ = layout_.afterPrompt(prompt_);
     cursor_ = promptEnd_;
     deepestRow_ = cursor_.row;
@@ -211,7 +259,8 @@ bool LineEditor::skipKey(unsigned char escapeByte) {
         follow(input);
     }
     const std::string typed = key.text + left;
-    return std::any_of(typed.begin(), typed.end(), [this](char c) { return handle(static_cast<unsigned char>(c)); });
+    return std::any_of(typed.begin(), typed.end(),
+                       [this](char c) { return handle(static_cast<unsigned char>(c)); });
 }
 
 bool LineEditor::endsLine(unsigned char byte) {

@@ -295,7 +295,10 @@ TEST(LearnedWidths, ALateAnswerSplitAcrossReadsIsDropped) {
     for (std::size_t split = 1; split < answer.size(); ++split) {
         SCOPED_TRACE(notationOf(answer.substr(0, split)));
         AskingSession session({}, 80, true, true);
-        session.terminal.type(heart).pause().type("a" + answer.substr(0, split)).type(answer.substr(split) + "b\r");
+        session.terminal.type(heart)
+            .pause()
+            .type("a" + answer.substr(0, split))
+            .type(answer.substr(split) + "b\r");
         EXPECT_EQ(session.readName(), heart + "ab");
         EXPECT_EQ(session.terminal.screen().rows(), shownAlone({}, 80, heart + "ab"));
     }
