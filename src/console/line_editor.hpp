@@ -5,8 +5,10 @@
 
 #include "console/drawn_widths.hpp"
 #include "console/keys.hpp"
+#include "console/line_erasing.hpp"
 #include "console/line_input.hpp"
 #include "console/line_layout.hpp"
+#include "console/line_on_screen.hpp"
 #include "console/line_questions.hpp"
 #include "console/line_text.hpp"
 #include "console/text.hpp"
@@ -87,17 +89,6 @@ public:
     }
 
 private:
-    // What erasing may not take and has still to draw.
-    struct EraseState {
-        // The text before this, given back by Ctrl+D, is beyond erasing.
-        std::size_t keptBytes = 0;
-        // An erase took away a cluster whose width terminals disagree on: where
-        // the terminal's cursor stood then, for the line to be drawn again.
-        std::optional<Position> redrawFrom;
-        // The columns erased since `redrawFrom` was set, which an endless line blanks out.
-        std::int32_t erasedColumns = 0;
-    };
-
     std::optional<std::string> readRest();
     // A resize, a continue or a signal's return, met while a line is read.
     void follow(const Input& input);
@@ -126,45 +117,23 @@ private:
     std::int32_t rowsAboveAfterResize(std::int32_t width);
     void startLayout();
     std::int32_t usableWidth() const;
-    void startText();
     // The prompt and the text drawn again after `lead`, at the terminal's width now.
     enum class Clear { nothing, belowWhereMovable };
     void redraw(std::string lead, Clear clear = Clear::nothing);
-    void takeLaidOut(const LaidOut& laidOut);
-    // The line's first row the cursor can still reach: the rows above it have scrolled
-    // out of a window less tall than the line.
-    std::int32_t topRowInWindow() const;
-    void noteCursorRow() { deepestRow_ = std::max(deepestRow_, cursor_.row); }
+    std::int32_t rows() const;
 
-    // The editing keys (line_editing_keys.cpp). Returns false when the byte is text.
+    // Returns false when the byte is text.
     bool handleEditingKey(unsigned char byte);
-    bool canErase() const;
-    void eraseCharacter();
-    void eraseWord();
-    void eraseLine();
-    void removeLast();
-    void rubOutLast(const Cluster& last);
-    void findLastCluster();
-    void moveToEndOfText();
-    void redrawAfterErase();
+    LineErasing::Screen erasingScreen() const;
 
     EditingKeys keys_;
     Hooks hooks_;
-    KeptText text_;
-    LineLayout layout_;
-    std::optional<Cluster> last_;
-    TextReader reader_;
-    // The bytes of a UTF-8 sequence not yet complete, not yet in text_.
+    LineOnScreen line_;
+    // The bytes of a UTF-8 sequence not yet complete, not yet in the line's text.
     std::string pending_;
     bool quoteNext_ = false;
-    EraseState erase_;
+    LineErasing erasing_;
     LineQuestions questions_;
-    std::string prompt_;
-    // Where the next letter goes, as the terminal's cursor stands.
-    Position cursor_{0, 0};
-    Position promptEnd_{0, 0};
-    // The lowest row of the line the cursor has been on since the line was drawn from its start.
-    std::int32_t deepestRow_ = 0;
     LineEnd lastEnd_ = LineEnd::lineFeed;
 };
 
