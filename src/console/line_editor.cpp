@@ -5,6 +5,7 @@
 
 #include "console/text.hpp"
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -16,9 +17,12 @@ namespace {
 constexpr unsigned char carriageReturn = '\r';
 constexpr unsigned char lineFeed = '\n';
 constexpr unsigned char escape = 0x1B;
+constexpr unsigned char backspace = 0x08;
+constexpr unsigned char deleteByte = 0x7F;
 // A terminal narrower than a wide letter is taken as an endless line.
 constexpr std::int32_t narrowestWidth = 2;
 
+// A disabled editing character (0) matches nothing.
 bool is(unsigned char byte, unsigned char editingKey) {
     return editingKey != 0 && byte == editingKey;
 }
@@ -27,25 +31,18 @@ bool is(unsigned char byte, unsigned char editingKey) {
 
 std::optional<std::string> LineEditor::readLine(std::string_view prompt) {
     // A long paste read before leaves no memory held.
-    text_.clear();
+    line_.text.clear();
     pending_.clear();
     quoteNext_ = false;
-    prompt_ = prompt;
+    line_.prompt = prompt;
     startLayout();
-    startText();
-    erase_.keptBytes = 0;
+    line_.startText(charset());
+    erasing_.keep(0);
     return readRest();
 }
 
-// No text yet: the next cluster starts where the prompt ends.
-void LineEditor::startText() {
-    reader_ = TextReader(charset());
-    text_.startAt({0, promptEnd_, reader_});
-    last_.reset();
-}
-
 std::optional<std::string> LineEditor::continueLine() {
-    erase_.keptBytes = text_.size();
+    erasing_.keep(line_.text.size());
     return readRest();
 }
 
@@ -64,17 +61,17 @@ std::optional<std::string> LineEditor::readRest() {
             follow(input);
         }
     }
-    const std::size_t kept = erase_.keptBytes;
+    const std::size_t kept = erasing_.kept();
     switch (lastEnd_) {
     case LineEnd::carriageReturn:
-    case LineEnd::lineFeed: return text_.bytes().substr(kept) + "\n";
+    case LineEnd::lineFeed: return line_.text.bytes().substr(kept) + "\n";
     case LineEnd::endOfFile:
     case LineEnd::inputEnded: break;
     }
-    if (text_.size() == kept) {
+    if (line_.text.size() == kept) {
         return std::nullopt;
     }
-    return text_.bytes().substr(kept);
+    return line_.text.bytes().substr(kept);
 }
 
 void LineEditor::follow(const Input& input) {
@@ -96,7 +93,7 @@ void LineEditor::follow(const Input& input) {
 
 std::string LineEditor::echoOfText() const {
     std::string echo;
-    layout_.draw(text_.bytes(), text_.first(), text_.size(), echo);
+    line_.layout.draw(line_.text.bytes(), line_.text.first(), line_.text.size(), echo);
     return echo;
 }
 
@@ -112,36 +109,75 @@ void LineEditor::redraw(std::string lead, Clear clear) {
     startLayout();
     std::string echo = std::move(lead);
     // At an endless line (TERM=dumb), no control sequence may be sent.
-    if (clear == Clear::belowWhereMovable && !layout_.endless()) {
+    if (clear == Clear::belowWhereMovable && !line_.layout.endless()) {
         echo += "\x1b[J";
     }
-    echo += prompt_;
-    startText();
-    takeLaidOut(layout_.drawNotingResumes(text_, echo));
+    echo += line_.prompt;
+    line_.startText(charset());
+    line_.takeLaidOut(line_.layout.drawNotingResumes(line_.text, echo));
     hooks_.echo(echo);
 }
 
-void LineEditor::takeLaidOut(const LaidOut& laidOut) {
-    last_ = laidOut.last;
-    cursor_ = laidOut.cursor;
-    reader_ = laidOut.reader;
-    noteCursorRow();
-}
-
-// With the cursor once on the window's last row, the window's top row was the line's row
-// that many rows above: whatever the window showed before, that much is exact.
-std::int32_t LineEditor::topRowInWindow() const {
-    const std::int32_t rows = hooks_.rows ? hooks_.rows() : 0;
-    return rows > 0 ? std::max(0, deepestRow_ - (rows - 1)) : 0;
+// The window's height in rows; 0: unknown.
+std::int32_t LineEditor::rows() const {
+    return hooks_.rows ? hooks_.rows() : 0;
 }
 
 void LineEditor::followWidth() {
     const std::int32_t width = usableWidth();
-    if (width == layout_.width()) {
+    if (width == line_.layout.width()) {
         return;
     }
     const std::int32_t above = rowsAboveAfterResize(width);
-    redraw(LineLayout::moveTo({above, cursor_.column}, {0, 0}) + "\x1b[J");
+    redraw(LineLayout::moveTo({above, line_.cursor.column}, {0, 0}) + "\x1b[J");
+}
+
+// Most clusters are of no disputed width, and cost nothing more here.
+void LineEditor::settleLast() {
+    if (!line_.last->disputed) {
+        return;
+    }
+    line_.layout.settle(*line_.last, std::string_view(line_.text.bytes()).substr(line_.last->start),
+                        line_.cursor);
+    askWidthOfLast();
+}
+
+// Typed bytes wait in their order while the answer is on its way; a resize or a continue
+// met meanwhile is followed once it is in.
+void LineEditor::askWidthOfLast() {
+    if (!line_.last->disputed || !hooks_.ask) {
+        return;
+    }
+    const Cluster cluster = *line_.last;
+    const std::string bytes = line_.text.bytes().substr(cluster.start);
+    std::vector<Input> met;
+    const auto reply = questions_.askAbout(bytes, met);
+    // After a new width or a stop met meanwhile, the cursor may stand on rows wrapped again
+    // or below the shell's notice: the answer tells no width then.
+    const bool moved = usableWidth() != line_.layout.width() ||
+                       std::any_of(met.begin(), met.end(),
+                                   [](const Input& input) { return input.kind == Input::Kind::continued; });
+    if (reply && !moved && questions_.learnFrom(*reply, cluster, bytes, line_.layout.width()) && line_.last &&
+        line_.last->start == cluster.start) {
+        line_.layout.settle(*line_.last, bytes, line_.cursor);
+    }
+    for (const Input& input : met) {
+        follow(input);
+    }
+}
+
+// How many rows above the cursor the line starts now; without an answer, the rows as drawn.
+std::int32_t LineEditor::rowsAboveAfterResize(std::int32_t width) {
+    const std::int32_t asDrawn = line_.cursor.row - line_.topRowInWindow(rows());
+    std::vector<Input> met;
+    const auto reply = width > 0 ? questions_.askWhereTheCursorIs(met) : std::nullopt;
+    // A resize met meanwhile is followed by the redraw at the width then; a continue is not.
+    for (const Input& input : met) {
+        if (input.kind == Input::Kind::continued && input.keys != nullptr) {
+            keys_ = *input.keys;
+        }
+    }
+    return rowsAboveOnceResized(line_.cursor, line_.layout.width(), width, asDrawn, reply);
 }
 
 std::int32_t LineEditor::usableWidth() const {
@@ -151,10 +187,10 @@ std::int32_t LineEditor::usableWidth() const {
 
 // The terminal's width, and the cursor where the prompt left it.
 void LineEditor::startLayout() {
-    layout_ = LineLayout(usableWidth(), &learned_);
-    promptEnd_ = layout_.afterPrompt(prompt_);
-    cursor_ = promptEnd_;
-    deepestRow_ = cursor_.row;
+    line_.layout = LineLayout(usableWidth(), &questions_.learned());
+    line_.promptEnd = line_.layout.afterPrompt(line_.prompt);
+    line_.cursor = line_.promptEnd;
+    line_.deepestRow = line_.cursor.row;
 }
 
 bool LineEditor::handle(unsigned char byte) {
@@ -181,6 +217,37 @@ bool LineEditor::handle(unsigned char byte) {
         append(byte);
     }
     return false;
+}
+
+// What each editing key does: erase, kill, word erase, literal next, reprint, flow control
+// and signals. Returns false when the byte is text.
+bool LineEditor::handleEditingKey(unsigned char byte) {
+    if (is(byte, keys_.erase) || byte == deleteByte || byte == backspace) {
+        erasing_.eraseCharacter(line_, erasingScreen());
+    } else if (is(byte, keys_.kill)) {
+        erasing_.eraseLine(line_, erasingScreen());
+    } else if (is(byte, keys_.wordErase)) {
+        erasing_.eraseWord(line_, erasingScreen());
+    } else if (is(byte, keys_.literalNext)) {
+        quoteNext_ = true;
+    } else if (is(byte, keys_.reprint)) {
+        redraw(controlPicture(byte) + "\n");
+    } else if (is(byte, keys_.stop) || is(byte, keys_.start)) {
+        // The terminal's own flow control, which a line never holds.
+    } else if (is(byte, keys_.interrupt)) {
+        follow(hooks_.raise(LineSignal::interrupt));
+    } else if (is(byte, keys_.quit)) {
+        follow(hooks_.raise(LineSignal::quit));
+    } else if (is(byte, keys_.suspend)) {
+        follow(hooks_.raise(LineSignal::suspend));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+LineErasing::Screen LineEditor::erasingScreen() const {
+    return {hooks_.echo, rows(), charset()};
 }
 
 // A cursor or function key has no place in a typed line; an Enter after it still ends the
@@ -243,13 +310,13 @@ void LineEditor::append(unsigned char byte) {
 // Once Backspace or Ctrl+D has left a cut-short sequence last, a byte that
 // continues it makes one character with it, as the decoder reads the text kept.
 void LineEditor::reopenCutShort(unsigned char byte) {
-    if (!keys_.utf8 || !last_) {
+    if (!keys_.utf8 || !line_.last) {
         return;
     }
-    const std::string last = text_.bytes().substr(last_->start);
+    const std::string last = line_.text.bytes().substr(line_.last->start);
     const Utf8Step step = stepUtf8(last, 0);
     if (step.cutShort && step.length == last.size() && continuesUtf8(last, byte)) {
-        removeLast();
+        erasing_.removeLast(line_, erasingScreen());
         pending_ = last;
     }
 }
@@ -263,9 +330,9 @@ void LineEditor::finishPending() {
 }
 
 void LineEditor::appendCharacter(std::string_view bytes) {
-    const TextReader before = reader_;
-    const ShownPiece piece = reader_.take(bytes, 0);
-    if (last_ && !piece.startsCluster) {
+    const TextReader before = line_.reader;
+    const ShownPiece piece = line_.reader.take(bytes, 0);
+    if (line_.last && !piece.startsCluster) {
         extendCluster(bytes, piece);
     } else {
         startCluster(bytes, piece, before);
@@ -273,14 +340,14 @@ void LineEditor::appendCharacter(std::string_view bytes) {
 }
 
 void LineEditor::startCluster(std::string_view bytes, const ShownPiece& piece, const TextReader& before) {
-    const std::size_t start = text_.size();
-    text_.noteClusterStart(start, cursor_, before);
-    text_.append(bytes);
+    const std::size_t start = line_.text.size();
+    line_.text.noteClusterStart(start, line_.cursor, before);
+    line_.text.append(bytes);
     std::string echo;
     Position at{0, 0};
-    const std::int32_t columns = layout_.placePiece(cursor_, piece, bytes, at, reader_, &echo);
-    last_ = Cluster{start, at, cursor_, columns, piece.unsure, piece.disputed, before};
-    noteCursorRow();
+    const std::int32_t columns = line_.layout.placePiece(line_.cursor, piece, bytes, at, line_.reader, &echo);
+    line_.last = Cluster{start, at, line_.cursor, columns, piece.unsure, piece.disputed, before};
+    line_.noteCursorRow();
     hooks_.echo(echo);
     settleLast();
 }
@@ -288,24 +355,24 @@ void LineEditor::startCluster(std::string_view bytes, const ShownPiece& piece, c
 // A mark, a joiner and what it joins, the second half of a flag: the cluster
 // grows, and one Backspace takes it back whole.
 void LineEditor::extendCluster(std::string_view bytes, const ShownPiece& piece) {
-    text_.append(bytes);
-    Cluster& last = *last_;
+    line_.text.append(bytes);
+    Cluster& last = *line_.last;
     last.unsure = last.unsure || piece.unsure;
     last.disputed = last.disputed || piece.disputed;
-    if (cursor_ == last.end) {
+    if (line_.cursor == last.end) {
         std::string echo;
         Position at{0, 0};
-        last.columns += layout_.placePiece(cursor_, piece, bytes, at, reader_, &echo);
-        last.end = cursor_;
-        noteCursorRow();
+        last.columns += line_.layout.placePiece(line_.cursor, piece, bytes, at, line_.reader, &echo);
+        last.end = line_.cursor;
+        line_.noteCursorRow();
         hooks_.echo(echo);
         settleLast();
         return;
     }
     // Backspace left the cursor on the next row: the cluster is drawn again whole.
-    std::string echo = LineLayout::moveTo(cursor_, last.at);
+    std::string echo = LineLayout::moveTo(line_.cursor, last.at);
     const Resume from{last.start, last.at, last.before};
-    takeLaidOut(layout_.draw(text_.bytes(), from, text_.size(), echo));
+    line_.takeLaidOut(line_.layout.draw(line_.text.bytes(), from, line_.text.size(), echo));
     hooks_.echo(echo);
     askWidthOfLast();
 }

@@ -5,7 +5,11 @@
 
 #include "console/drawn_widths.hpp"
 #include "console/keys.hpp"
+#include "console/line_erasing.hpp"
+#include "console/line_input.hpp"
 #include "console/line_layout.hpp"
+#include "console/line_on_screen.hpp"
+#include "console/line_questions.hpp"
 #include "console/line_text.hpp"
 #include "console/text.hpp"
 
@@ -16,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace goblins {
@@ -45,52 +48,6 @@ enum class LineSignal { interrupt, quit, suspend };
 // How the last line read ended; a carriage return may be half of a CR LF pair.
 enum class LineEnd { carriageReturn, lineFeed, endOfFile, inputEnded };
 
-// A byte source that waits at most this long waits until input comes or ends.
-inline constexpr std::chrono::milliseconds waitForInput = std::chrono::milliseconds::max();
-
-// What a wait for the next typed byte met: the editor's own loop handles each kind.
-struct Input {
-    enum class Kind : std::uint8_t {
-        // A byte typed.
-        byte,
-        // A signal ended the wait: the window may have a new width.
-        resized,
-        // The game was stopped and has been continued: the line is drawn again.
-        continued,
-        // A signal raised by the line came back, and nothing needs drawing.
-        interrupted,
-        // Nothing came within the wait (or, while an answer is awaited, no answer came).
-        timedOut,
-        // The terminal answered where its cursor stands: `row` and `column`, 1-based, or
-        // 0 where its answer held no plausible cursor report.
-        reply,
-        // The input has ended.
-        ended,
-    };
-    Kind kind = Kind::ended;
-    unsigned char byte = 0;
-    // Small enough to be handed back in registers: one comes for every byte typed.
-    std::uint16_t row = 0;
-    std::uint16_t column = 0;
-    // After a continue: the editing keys as the terminal's settings say now, if known,
-    // held by the console until its next input.
-    const EditingKeys* keys = nullptr;
-
-    static Input met(Kind kind) {
-        Input input;
-        input.kind = kind;
-        return input;
-    }
-    static Input typed(unsigned char byte) {
-        Input input = met(Kind::byte);
-        input.byte = byte;
-        return input;
-    }
-};
-
-// The next thing typed or met, waiting at most `wait`.
-using NextInput = std::function<Input(std::chrono::milliseconds wait)>;
-
 class LineEditor {
 public:
     struct Hooks {
@@ -109,7 +66,8 @@ public:
         std::function<std::int32_t()> rows;
     };
 
-    LineEditor(const EditingKeys& keys, Hooks hooks) : keys_(keys), hooks_(std::move(hooks)) {}
+    LineEditor(const EditingKeys& keys, Hooks hooks)
+        : keys_(keys), hooks_(std::move(hooks)), questions_(hooks_.ask, hooks_.next) {}
 
     // Reads one line typed after `prompt`, the text written since the last
     // line end: the text and "\n", the text alone if Ctrl+D ended it, nullopt
@@ -126,20 +84,11 @@ public:
 
     Charset charset() const { return keys_.utf8 ? Charset::utf8 : Charset::eightBit; }
     // The widths the terminal answered that it drew characters in; nullptr before any.
-    const DrawnWidths* drawnWidths() const { return learned_.empty() ? nullptr : &learned_; }
+    const DrawnWidths* drawnWidths() const {
+        return questions_.learned().empty() ? nullptr : &questions_.learned();
+    }
 
 private:
-    // What erasing may not take and has still to draw.
-    struct EraseState {
-        // The text before this, given back by Ctrl+D, is beyond erasing.
-        std::size_t keptBytes = 0;
-        // An erase took away a cluster whose width terminals disagree on: where
-        // the terminal's cursor stood then, for the line to be drawn again.
-        std::optional<Position> redrawFrom;
-        // The columns erased since `redrawFrom` was set, which an endless line blanks out.
-        std::int32_t erasedColumns = 0;
-    };
-
     std::optional<std::string> readRest();
     // A resize, a continue or a signal's return, met while a line is read.
     void follow(const Input& input);
@@ -165,52 +114,26 @@ private:
     // the first time one of a disputed width is shown.
     void settleLast();
     void askWidthOfLast();
-    std::optional<Input> askWhereTheCursorIs(std::vector<Input>& met) const;
     std::int32_t rowsAboveAfterResize(std::int32_t width);
-    void learnFrom(const Input& reply, const Cluster& cluster, const std::string& bytes);
     void startLayout();
     std::int32_t usableWidth() const;
-    void startText();
     // The prompt and the text drawn again after `lead`, at the terminal's width now.
     enum class Clear { nothing, belowWhereMovable };
     void redraw(std::string lead, Clear clear = Clear::nothing);
-    void takeLaidOut(const LaidOut& laidOut);
-    // The line's first row the cursor can still reach: the rows above it have scrolled
-    // out of a window less tall than the line.
-    std::int32_t topRowInWindow() const;
-    void noteCursorRow() { deepestRow_ = std::max(deepestRow_, cursor_.row); }
+    std::int32_t rows() const;
 
-    // The editing keys (line_editing_keys.cpp). Returns false when the byte is text.
+    // Returns false when the byte is text.
     bool handleEditingKey(unsigned char byte);
-    bool canErase() const;
-    void eraseCharacter();
-    void eraseWord();
-    void eraseLine();
-    void removeLast();
-    void rubOutLast(const Cluster& last);
-    void findLastCluster();
-    void moveToEndOfText();
-    void redrawAfterErase();
+    LineErasing::Screen erasingScreen() const;
 
     EditingKeys keys_;
     Hooks hooks_;
-    KeptText text_;
-    LineLayout layout_;
-    std::optional<Cluster> last_;
-    TextReader reader_;
-    // The bytes of a UTF-8 sequence not yet complete, not yet in text_.
+    LineOnScreen line_;
+    // The bytes of a UTF-8 sequence not yet complete, not yet in the line's text.
     std::string pending_;
     bool quoteNext_ = false;
-    EraseState erase_;
-    LearnedWidths learned_;
-    // The clusters the terminal was asked about: each once a run.
-    std::unordered_set<std::string> asked_;
-    std::string prompt_;
-    // Where the next letter goes, as the terminal's cursor stands.
-    Position cursor_{0, 0};
-    Position promptEnd_{0, 0};
-    // The lowest row of the line the cursor has been on since the line was drawn from its start.
-    std::int32_t deepestRow_ = 0;
+    LineErasing erasing_;
+    LineQuestions questions_;
     LineEnd lastEnd_ = LineEnd::lineFeed;
 };
 

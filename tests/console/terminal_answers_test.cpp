@@ -48,6 +48,8 @@ TEST(TerminalAnswers, TheAnswerIsTakenOutAndEveryKeyStaysInOrder) {
          "ab\x1b[1;2R"},
         {"keys typed while it was on its way stay", "x\x1b[3;9Ry" + attributes + "z", 0, true, 3, 9, "xyz"},
         {"Shift+F3 typed first stays a key", "\x1b[1;2R\x1b[3;9R" + attributes, 0, true, 3, 9, "\x1b[1;2R"},
+        {"Shift+F3 typed before the question is no report", "\x1b[1;2R" + attributes, 6, true, 0, 0,
+         "\x1b[1;2R"},
         {"a report where no cursor can stand stays", "\x1b[3;99R" + attributes, 0, true, 0, 0, "\x1b[3;99R"},
         {"the attributes alone: no report", attributes, 0, true, 0, 0, ""},
         {"not all here yet", "\x1b[3;9R\x1b[?62;2", 0, false, 0, 0, "\x1b[3;9R\x1b[?62;2"},
@@ -274,6 +276,78 @@ TEST(LearnedWidths, ShiftF3WithNoQuestionAskedIsAKey) {
     EXPECT_EQ(session.console.readKey(), unboundKey);
     EXPECT_EQ(session.readName(), "ab");
     EXPECT_EQ(session.terminal.questionsAsked(), 0U);
+}
+
+// The answer and the keys around it in reads of their own, split anywhere: the keys stay, in order.
+TEST(LearnedWidths, AnAnswerSplitAcrossReadsIsTakenWhole) {
+    const std::string answer = "\x1b[1;9R" + attributes;
+    for (std::size_t split = 1; split < answer.size(); ++split) {
+        SCOPED_TRACE(notationOf(answer.substr(0, split)));
+        AskingSession session(kitty, 80, true, true);
+        session.terminal.type(heart).type("x" + answer.substr(0, split)).type(answer.substr(split) + "y\r");
+        EXPECT_EQ(session.readName(), heart + "xy");
+    }
+}
+
+// A late answer split across reads, arriving among the player's keys, is dropped unseen too.
+TEST(LearnedWidths, ALateAnswerSplitAcrossReadsIsDropped) {
+    const std::string answer = "\x1b[1;9R" + attributes;
+    for (std::size_t split = 1; split < answer.size(); ++split) {
+        SCOPED_TRACE(notationOf(answer.substr(0, split)));
+        AskingSession session({}, 80, true, true);
+        session.terminal.type(heart)
+            .pause()
+            .type("a" + answer.substr(0, split))
+            .type(answer.substr(split) + "b\r");
+        EXPECT_EQ(session.readName(), heart + "ab");
+        EXPECT_EQ(session.terminal.screen().rows(), shownAlone({}, 80, heart + "ab"));
+    }
+}
+
+// An answer that taught nothing (the cursor stood at the margin) is not asked for again.
+TEST(LearnedWidths, ACharacterIsAskedAboutOnceEvenWhenItsAnswerTaughtNothing) {
+    AskingSession session({}, 10);
+    session.terminal.type("abc" + heart + heart + "\r");
+    EXPECT_EQ(session.readName(), "abc" + heart + heart);
+    EXPECT_EQ(session.terminal.questionsAsked(), 1U);
+}
+
+// Ctrl+C and Ctrl+Z typed while a question is on its way are those keys once the answer is in.
+TEST(LearnedWidths, SignalKeysTypedWhileAskingWaitForTheAnswer) {
+    for (const LineSignal signal : {LineSignal::interrupt, LineSignal::suspend}) {
+        AskingSession session(kitty, 80, true, true);
+        session.terminal.type(heart + "x")
+            .type(signal == LineSignal::interrupt ? keys("<C-c>") : keys("<C-z>"))
+            .answer()
+            .type("y\r");
+        EXPECT_EQ(session.readName(), heart + "xy");
+        EXPECT_EQ(session.terminal.raised(), std::vector<LineSignal>{signal});
+        EXPECT_EQ(session.terminal.screen().rows(), shownAlone(kitty, 80, heart + "xy"));
+    }
+}
+
+// The window narrowed while the question was on its way: the cursor the answer gives stands on
+// rows the terminal wrapped again, and tells nothing of the width it drew the heart in.
+TEST(LearnedWidths, NothingIsLearnedFromAnAnswerAfterANewWidth) {
+    AskingSession session(kitty, 20, true, true);
+    // At 20 columns the heart starts in column 6 of the second row; wrapped again at 11
+    // columns its 28 cells end in column 6 of the third row: 0 columns, were it taken.
+    session.terminal.type(std::string(20, 'a') + heart).resize(11).type("\x1b[3;7R" + attributes).type("\r");
+    EXPECT_EQ(session.readName(), std::string(20, 'a') + heart);
+    const DrawnWidths* drawn = session.console.drawnWidths();
+    EXPECT_TRUE(drawn == nullptr || drawn->columnsOf(heart) == -1);
+}
+
+// A long paste of a few emoji asks once for each.
+TEST(LearnedWidths, APastedNameAsksOnceForEachCharacter) {
+    AskingSession session(kitty, 80);
+    std::string pasted;
+    for (int i = 0; i < 20000; ++i) {
+        pasted += i % 3 == 0 ? heart : i % 3 == 1 ? wave : smile;
+    }
+    session.terminal.type(pasted + "\r");
+    EXPECT_EQ(session.readName(), pasted);
+    EXPECT_EQ(session.terminal.questionsAsked(), 3U);
 }
 
 } // namespace
