@@ -16,6 +16,7 @@ import fcntl
 import json
 import os
 import queue
+import select
 import shutil
 import signal
 import struct
@@ -25,11 +26,12 @@ import tempfile
 import termios
 import threading
 import time
+import warnings
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.abspath(os.path.join(HERE, "..", "..", "..", ".."))
 PROMPT = "What's your name: "
-ROWS = 50  # taller than a whole case, so that nothing scrolls away
+ROWS = 60  # taller than a whole case, so that nothing scrolls away
 DEADLINE = 20  # seconds for any one wait: only a fault comes near it
 IUTF8 = getattr(termios, "IUTF8", 0o40000)  # Linux's, which Python 3.11 does not name
 
@@ -133,9 +135,6 @@ class Emulator:
         """The text as the emulator's rows give it back."""
         return text
 
-    def close(self):
-        """Ends what the emulator kept between cases."""
-
 
 class Vte(Emulator):
     """GNOME's VTE widget in this process, keys fed with feed_child, rows read with
@@ -168,7 +167,6 @@ class Vte(Emulator):
         self.window.add(self.terminal)
         self.window.show_all()
         self.settle(columns, rows)
-        import warnings
         with warnings.catch_warnings():
             warnings.simplefilter("ignore", DeprecationWarning)
             self.terminal.spawn_sync(self.VteModule.PtyFlags.DEFAULT, ROOT, argv, None,
@@ -267,8 +265,12 @@ class XTerm(Emulator):
         self.count = 0
 
     def xdotool(self, *arguments):
-        return subprocess.run(["xdotool", *arguments], env=dict(os.environ, DISPLAY=self.display),
-                              check=True, stdout=subprocess.PIPE, text=True).stdout
+        # Its notices (no window manager says which window has the focus) are no fault.
+        done = subprocess.run(["xdotool", *arguments], env=dict(os.environ, DISPLAY=self.display),
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        if done.returncode != 0:
+            raise CaseFailed("xdotool %s: %s" % (" ".join(arguments), done.stderr))
+        return done.stdout
 
     def prepare(self, typed):
         self.bound = {}
@@ -366,10 +368,6 @@ class Kitty(Emulator):
                 with open(self.socket + ".log", "rb") as log:
                     raise CaseFailed("kitty did not start: " + log.read().decode("utf-8", "replace"))
             time.sleep(0.05)
-
-    def size(self):
-        window = json.loads(self.remote("ls").stdout)[0]["tabs"][0]["windows"][0]
-        return window["columns"], window["lines"]
 
     def type(self, data):
         text = data.decode()
@@ -516,6 +514,48 @@ def wait_for_size(terminal, columns):
         os.close(descriptor)
 
 
+def game_in(session, goblins):
+    """The game's process id, once it runs in the session."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as file:
+                fields = file.read().rsplit(")", 1)[1].split()
+            if int(fields[3]) == session and os.readlink("/proc/%s/exe" % entry) == goblins:
+                return int(entry)
+        except OSError:
+            continue
+    return None
+
+
+def sleeps_with_no_signal_pending(pid):
+    with open("/proc/%d/status" % pid) as file:
+        status = dict(line.split(":", 1) for line in file if ":" in line)
+    pending = int(status["SigPnd"], 16) | int(status["ShdPnd"], 16)
+    return status["State"].split()[0] == "S" and not pending
+
+
+def wait_until_idle(session, terminal, goblins):
+    """Until the game has taken every byte typed and every signal sent to it (the resize's),
+    and sleeps waiting for more, as /proc tells."""
+    descriptor = os.open(terminal, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+    try:
+        deadline = time.monotonic() + DEADLINE
+        while True:
+            # A poll of the terminal moves along what the kernel has still to pass on.
+            select.select([descriptor], [], [], 0)
+            unread = struct.unpack("i", fcntl.ioctl(descriptor, termios.FIONREAD, b"\0" * 4))[0]
+            pid = game_in(session, goblins)
+            if unread == 0 and pid and sleeps_with_no_signal_pending(pid):
+                return
+            if time.monotonic() > deadline:
+                raise CaseFailed("the game never went back to waiting for keys")
+            time.sleep(0.002)
+    finally:
+        os.close(descriptor)
+
+
 def end_session(session):
     """Every process of the session the emulator started, ended."""
     for entry in os.listdir("/proc"):
@@ -548,12 +588,14 @@ def run_case(emulator, case, goblins, scratch):
     session = None
     try:
         session, terminal = session_of(info_file)
+        wait_for_size(terminal, columns)
         rows = wait_rows(emulator, lambda rows: prompt_line(rows) == PROMPT.rstrip(), "prompt")
         drawn_rows = [row for row in rows if row.startswith("drawn: ")]
         drawn = dict(zip(forms, map(int, drawn_rows[-1].split()[1:])))
         prompts = 1
         typed = ""  # plain text typed at the prompt so far
         echoed = True
+        stopped = False
         for step in case["keys"]:
             if isinstance(step, str):
                 emulator.type(keys(step))
@@ -569,12 +611,16 @@ def run_case(emulator, case, goblins, scratch):
             if "resize" in step:
                 emulator.resize(step["resize"], ROWS)
                 wait_for_size(terminal, step["resize"])
+                if not stopped:
+                    wait_until_idle(session, terminal, goblins)
             elif "stop" in step:
                 stops = sum(row == "[stopped]" for row in emulator.rows())
                 emulator.type(b"\x1a")
+                stopped = True
                 wait_rows(emulator, lambda rows: sum(row == "[stopped]" for row in rows) > stops, "stop")
             elif "fg" in step:
                 emulator.type(b"\r")
+                stopped = False
                 prompts += 1
                 wait_rows(emulator, lambda rows: prompt_count(rows) >= prompts and
                           prompt_line(rows) == emulator.read_back(PROMPT + typed), "prompt after fg")
@@ -592,6 +638,8 @@ def check(rows, forms, drawn, prompts, read_back):
     line = prompt_line(rows)
     shown = [form for form in forms if line == read_back(PROMPT + form)]
     problems = []
+    if not any(row.startswith("drawn: ") for row in rows):
+        problems.append("the session's first rows scrolled away")
     if prompt_count(rows) != prompts:
         problems.append("the prompt shows %d times, not %d" % (prompt_count(rows), prompts))
     if not shown:
@@ -637,7 +685,7 @@ def main():
     parser.add_argument("--only", help="the emulators to run, comma-separated")
     parser.add_argument("--case", help="only the cases whose name holds this")
     arguments = parser.parse_args()
-    goblins = os.path.abspath(os.environ.get("GOBLINS", os.path.join(ROOT, "build", "goblins")))
+    goblins = os.path.realpath(os.environ.get("GOBLINS", os.path.join(ROOT, "build", "goblins")))
     if not os.access(goblins, os.X_OK):
         raise SystemExit("no game at %s (GOBLINS=path)" % goblins)
     with open(os.path.join(HERE, "cases.json")) as file:
@@ -669,8 +717,6 @@ def main():
                 print("%-19s %-24s %5.1f s  %s" % (emulator.name, case["name"], time.monotonic() - started, outcome),
                       flush=True)
     finally:
-        for emulator in emulators:
-            emulator.close()
         if display:
             display.close()
         shutil.rmtree(scratch, ignore_errors=True)
