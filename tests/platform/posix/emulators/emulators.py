@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: MIT
 """The real game in real terminal emulators: GNOME's VTE widget (ambiguous width 1 and 2),
-xterm and kitty under a private Xvfb, and xterm.js's headless terminal (with and without
-its Unicode 11 widths) under node. Each case of cases.json is typed at the name prompt; it
+xterm and kitty under a private Xvfb, tmux, and xterm.js's headless terminal (with and
+without its Unicode 11 widths) under node. Each case of cases.json is typed at the name prompt; it
 holds when the emulator's rows show the prompt once with the name kept, and the dashes
 under the name on the status sheet are as many as the columns the emulator drew for it.
 
@@ -388,6 +388,50 @@ class Kitty(Emulator):
             self.process = None
 
 
+class Tmux(Emulator):
+    """tmux on a server of its own, detached: keys with send-keys -H, rows with capture-pane.
+    It answers the cursor report itself, with the position inside its pane."""
+
+    name = "tmux"
+
+    def __init__(self, scratch):
+        self.scratch = scratch
+        self.count = 0
+        self.server = None
+
+    def tmux(self, *arguments):
+        done = subprocess.run(["tmux", "-S", self.server, *arguments], stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE)
+        if done.returncode != 0:
+            raise CaseFailed("tmux %s: %s" % (arguments[0], done.stderr.decode("utf-8", "replace")))
+        return done.stdout
+
+    def start(self, argv, columns, rows):
+        self.count += 1
+        self.server = os.path.join(self.scratch, "tmux-%d.socket" % self.count)
+        env = {key: value for key, value in os.environ.items() if not key.startswith("TMUX")}
+        env["LC_ALL"] = "C.UTF-8"  # tmux takes UTF-8 from the locale
+        subprocess.run(["tmux", "-S", self.server, "-f", "/dev/null", "new-session", "-d", "-x", str(columns),
+                        "-y", str(rows), "-c", ROOT, " ".join("'%s'" % argument.replace("'", "'\\''")
+                                                               for argument in argv)],
+                       env=env, check=True)
+
+    def type(self, data):
+        self.tmux("send-keys", "-H", *("%02x" % byte for byte in data))
+
+    def rows(self):
+        text = self.tmux("capture-pane", "-p", "-S", "-", "-E", "-").decode("utf-8", "replace")
+        return [row.rstrip() for row in text.split("\n")]
+
+    def resize(self, columns, rows):
+        self.tmux("resize-window", "-x", str(columns), "-y", str(rows))
+
+    def stop(self):
+        if self.server:
+            subprocess.run(["tmux", "-S", self.server, "kill-server"], stderr=subprocess.DEVNULL)
+            self.server = None
+
+
 class HeadlessXtermJs(Emulator):
     """@xterm/headless under node (xterm_headless.mjs), on a pseudo-terminal this process
     opens as the emulator would: the game's output goes to the terminal, the terminal's
@@ -661,7 +705,7 @@ def check(rows, forms, drawn, prompts, read_back):
 def emulators_wanted(only, scratch):
     display = None
     made = []
-    for name in ["vte", "vte-wide", "xterm", "kitty", "xterm.js", "xterm.js-unicode11"]:
+    for name in ["vte", "vte-wide", "xterm", "kitty", "tmux", "xterm.js", "xterm.js-unicode11"]:
         if only and name not in only:
             continue
         if name in ("vte", "vte-wide", "xterm", "kitty") and display is None:
@@ -675,6 +719,8 @@ def emulators_wanted(only, scratch):
             made.append(XTerm(display.display, scratch))
         elif name == "kitty":
             made.append(Kitty(display.display, scratch))
+        elif name == "tmux":
+            made.append(Tmux(scratch))
         else:
             made.append(HeadlessXtermJs(name.endswith("unicode11")))
     return made, display
@@ -693,6 +739,8 @@ def main():
     if arguments.case:
         cases = [case for case in cases if arguments.case in case["name"]]
     scratch = tempfile.mkdtemp(prefix="goblins-emulators-")
+    # Ended from outside, the run still stops its X server and removes its files.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     only = arguments.only.split(",") if arguments.only else None
     emulators, display = emulators_wanted(only, scratch)
     faults = []
