@@ -345,8 +345,11 @@ class Kitty(Emulator):
         self.count = 0
 
     def remote(self, *arguments, check=True):
-        return subprocess.run(["kitty", "@", "--to", "unix:" + self.socket, *arguments], env=self.env,
-                              check=check, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        done = subprocess.run(["kitty", "@", "--to", "unix:" + self.socket, *arguments], env=self.env,
+                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if check and done.returncode != 0:
+            raise CaseFailed("kitty @ %s: %s" % (arguments[0], done.stderr.decode("utf-8", "replace")))
+        return done
 
     def start(self, argv, columns, rows):
         self.count += 1
