@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: MIT
 """The real game in real terminal emulators: GNOME's VTE widget (ambiguous width 1 and 2),
 xterm and kitty under a private Xvfb, tmux, and xterm.js's headless terminal (with and
-without its Unicode 11 widths) under node. Each case of cases.json is typed at the name prompt; it
-holds when the emulator's rows show the prompt once with the name kept, and the dashes
-under the name on the status sheet are as many as the columns the emulator drew for it.
+without its Unicode 11 widths) under node. Each case of cases.json is typed at the name
+prompt; it holds when the emulator's rows show the prompt once with the name kept, and the
+dashes under the name on the status sheet are as many as the columns the emulator drew for
+it (its own cursor position report says how many).
 
     /usr/bin/python3 emulators.py [--only EMULATOR,...] [--case TEXT]
     GOBLINS=path/to/goblins (default: build/goblins)
