@@ -328,8 +328,10 @@ class XTerm(Emulator):
         return text.replace("\u200d", "")
 
     def stop(self):
+        # Killed outright: xterm's own exit, for the child just ended, and a SIGTERM's
+        # handler can deadlock it (seen once in about ten runs of the stage).
         if self.process:
-            self.process.terminate()
+            self.process.kill()
             self.process.wait()
             self.process = None
 
@@ -387,7 +389,7 @@ class Kitty(Emulator):
 
     def stop(self):
         if self.process:
-            self.process.terminate()
+            self.process.kill()
             self.process.wait()
             self.process = None
 
