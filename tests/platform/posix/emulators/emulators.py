@@ -108,6 +108,15 @@ def underlined(rows, name):
 # ---- The emulators -------------------------------------------------------------------------
 
 
+def bounded(command, **options):
+    """A command's run, its output kept; one that does not end in time fails the case."""
+    try:
+        return subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=DEADLINE,
+                              **options)
+    except subprocess.TimeoutExpired:
+        raise CaseFailed("%s did not end within %d s" % (" ".join(command[:3]), DEADLINE))
+
+
 class Emulator:
     """One terminal emulator: starts a command in a window of its own, types, reads its
     rows (scrollback first, each without blanks at its end) and is resized."""
@@ -267,8 +276,7 @@ class XTerm(Emulator):
 
     def xdotool(self, *arguments):
         # Its notices (no window manager says which window has the focus) are no fault.
-        done = subprocess.run(["xdotool", *arguments], env=dict(os.environ, DISPLAY=self.display),
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        done = bounded(["xdotool", *arguments], env=dict(os.environ, DISPLAY=self.display), text=True)
         if done.returncode != 0:
             raise CaseFailed("xdotool %s: %s" % (" ".join(arguments), done.stderr))
         return done.stdout
@@ -348,8 +356,7 @@ class Kitty(Emulator):
         self.count = 0
 
     def remote(self, *arguments, check=True):
-        done = subprocess.run(["kitty", "@", "--to", "unix:" + self.socket, *arguments], env=self.env,
-                              stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        done = bounded(["kitty", "@", "--to", "unix:" + self.socket, *arguments], env=self.env)
         if check and done.returncode != 0:
             raise CaseFailed("kitty @ %s: %s" % (arguments[0], done.stderr.decode("utf-8", "replace")))
         return done
@@ -406,8 +413,7 @@ class Tmux(Emulator):
         self.server = None
 
     def tmux(self, *arguments):
-        done = subprocess.run(["tmux", "-S", self.server, *arguments], stdout=subprocess.PIPE,
-                              stderr=subprocess.PIPE)
+        done = bounded(["tmux", "-S", self.server, *arguments])
         if done.returncode != 0:
             raise CaseFailed("tmux %s: %s" % (arguments[0], done.stderr.decode("utf-8", "replace")))
         return done.stdout
@@ -512,7 +518,7 @@ class HeadlessXtermJs(Emulator):
 
     def stop(self):
         if self.node:
-            self.node.stdin.close()
+            self.node.kill()
             self.node.wait()
             os.close(self.master)
             os.kill(self.child, signal.SIGKILL)
