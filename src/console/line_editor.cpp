@@ -113,6 +113,7 @@ void LineEditor::redraw(std::string lead, Clear clear) {
         echo += "\x1b[J";
     }
     echo += line_.prompt;
+    askedAboutLast_ = false;
     line_.startText(charset());
     line_.takeLaidOut(line_.layout.drawNotingResumes(line_.text, echo));
     hooks_.echo(echo);
@@ -151,7 +152,9 @@ void LineEditor::askWidthOfLast() {
     const Cluster cluster = *line_.last;
     const std::string bytes = line_.text.bytes().substr(cluster.start);
     std::vector<Input> met;
+    const std::size_t askedBefore = questions_.questionsWritten();
     const auto reply = questions_.askAbout(bytes, met);
+    askedAboutLast_ = askedAboutLast_ || questions_.questionsWritten() > askedBefore;
     // After a new width or a stop met meanwhile, the cursor may stand on rows wrapped again
     // or below the shell's notice: the answer tells no width then.
     const bool moved = usableWidth() != line_.layout.width() ||
@@ -341,6 +344,7 @@ void LineEditor::appendCharacter(std::string_view bytes) {
 
 void LineEditor::startCluster(std::string_view bytes, const ShownPiece& piece, const TextReader& before) {
     const std::size_t start = line_.text.size();
+    askedAboutLast_ = false;
     line_.text.noteClusterStart(start, line_.cursor, before);
     line_.text.append(bytes);
     std::string echo;
@@ -359,7 +363,7 @@ void LineEditor::extendCluster(std::string_view bytes, const ShownPiece& piece) 
     Cluster& last = *line_.last;
     last.unsure = last.unsure || piece.unsure;
     last.disputed = last.disputed || piece.disputed;
-    if (line_.cursor == last.end) {
+    if (line_.cursor == last.end && !askedAboutLast_) {
         std::string echo;
         Position at{0, 0};
         last.columns += line_.layout.placePiece(line_.cursor, piece, bytes, at, line_.reader, &echo);
@@ -369,11 +373,17 @@ void LineEditor::extendCluster(std::string_view bytes, const ShownPiece& piece) 
         settleLast();
         return;
     }
-    // Backspace left the cursor on the next row: the cluster is drawn again whole.
+    // Backspace left the cursor on the next row, or a question ended the cluster the terminal
+    // drew: the cluster is drawn again whole, and what its part left beyond it cleared.
+    const Position partEnd = line_.cursor;
     std::string echo = LineLayout::moveTo(line_.cursor, last.at);
     const Resume from{last.start, last.at, last.before};
     line_.takeLaidOut(line_.layout.draw(line_.text.bytes(), from, line_.text.size(), echo));
+    if (askedAboutLast_ && line_.cursor.row == partEnd.row && line_.cursor.column < partEnd.column) {
+        echo += "\x1b[K";
+    }
     hooks_.echo(echo);
+    askedAboutLast_ = false;
     askWidthOfLast();
 }
 

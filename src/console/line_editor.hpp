@@ -134,6 +134,9 @@ private:
     bool quoteNext_ = false;
     LineErasing erasing_;
     LineQuestions questions_;
+    // The terminal was asked about the last cluster as it stood: some terminals (xterm.js)
+    // end the cluster they draw at a question, and what grows it must draw it again whole.
+    bool askedAboutLast_ = false;
     LineEnd lastEnd_ = LineEnd::lineFeed;
 };
 

@@ -11,13 +11,21 @@ std::optional<Input> LineQuestions::askAbout(const std::string& bytes, std::vect
         return std::nullopt;
     }
     asked_.insert(bytes);
-    return askWhereTheCursorIs(met);
+    if (!ask_()) {
+        return std::nullopt;
+    }
+    ++written_;
+    return awaitAnswer(met);
 }
 
 std::optional<Input> LineQuestions::askWhereTheCursorIs(std::vector<Input>& met) const {
     if (!ask_ || !ask_()) {
         return std::nullopt;
     }
+    return awaitAnswer(met);
+}
+
+std::optional<Input> LineQuestions::awaitAnswer(std::vector<Input>& met) const {
     for (;;) {
         const Input input = next_(waitForInput);
         if (input.kind == Input::Kind::reply) {

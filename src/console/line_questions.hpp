@@ -7,6 +7,7 @@
 #include "console/line_input.hpp"
 #include "console/line_layout.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -24,6 +25,8 @@ public:
 
     // The widths the terminal answered that it drew clusters in.
     const LearnedWidths& learned() const { return learned_; }
+    // How many times a question about a cluster was written so far.
+    std::size_t questionsWritten() const { return written_; }
     // Asks how wide the terminal drew the cluster of `bytes` just echoed, the first time one
     // is met that was neither learned nor asked about: its answer, if one came. Typed bytes
     // wait in their order meanwhile; what else the wait met goes into `met`.
@@ -35,11 +38,14 @@ public:
     bool learnFrom(const Input& reply, const Cluster& cluster, const std::string& bytes, std::int32_t width);
 
 private:
+    std::optional<Input> awaitAnswer(std::vector<Input>& met) const;
+
     std::function<bool()> ask_;
     NextInput next_;
     LearnedWidths learned_;
     // The clusters the terminal was asked about: each once a run.
     std::unordered_set<std::string> asked_;
+    std::size_t written_ = 0;
 };
 
 // How many rows above the cursor the line starts once the width went from `oldWidth` to

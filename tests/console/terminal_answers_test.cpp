@@ -115,7 +115,9 @@ const Widths tmux = {{family, 2}};
 // A console on a terminal that draws as `widths` say and answers where its cursor stands.
 struct AskingSession {
     AskingSession(const Widths& widths, std::int32_t columns, bool answers = true, bool whenScripted = false)
-        : terminal(settingsFor(widths, columns, answers, whenScripted)), console(terminal, EditingKeys{}) {}
+        : AskingSession(settingsFor(widths, columns, answers, whenScripted)) {}
+    explicit AskingSession(const ScriptedTerminal::Settings& settings)
+        : terminal(settings), console(terminal, EditingKeys{}) {}
     ~AskingSession() { EXPECT_EQ(terminal.screen().refusals(), Rows{}) << notationOf(terminal.written()); }
     AskingSession(const AskingSession&) = delete;
     AskingSession& operator=(const AskingSession&) = delete;
@@ -336,6 +338,35 @@ TEST(LearnedWidths, NothingIsLearnedFromAnAnswerAfterANewWidth) {
     EXPECT_EQ(session.readName(), std::string(20, 'a') + heart);
     const DrawnWidths* drawn = session.console.drawnWidths();
     EXPECT_TRUE(drawn == nullptr || drawn->columnsOf(heart) == -1);
+}
+
+// xterm.js ends the cluster it draws at every control sequence, a question too: asked about
+// the 1 of a keycap, the first jamo of a syllable or the man of a family, it would draw what
+// follows as characters of their own, and its answer about the whole would count them. A
+// cluster that grows after its question is drawn again whole, and asked about whole.
+TEST(LearnedWidths, AClusterThatGrowsAfterItsQuestionIsDrawnAgainWhole) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string kept;
+        std::int32_t drawnColumns;
+    };
+    const Case cases[] = {
+        {"a keycap", keycap + keycap + keys("<BS>ok<CR>"), keycap + "ok", 3},
+        {"a syllable of conjoining jamo", gak + gak + keys("<BS>ok<CR>"), gak + "ok", 4},
+        {"a family", family + family + keys("<BS>ok<CR>"), family + "ok", 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedTerminal::Settings settings = AskingSession::settingsFor({}, 80, true, false);
+        settings.questionsEndClusters = true;
+        AskingSession session(settings);
+        session.terminal.type(c.typed);
+        EXPECT_EQ(session.readName(), c.kept);
+        EXPECT_EQ(session.terminal.screen().rows(), shownAlone({}, 80, c.kept))
+            << notationOf(session.terminal.written());
+        EXPECT_EQ(session.underline(c.kept), std::string(static_cast<std::size_t>(c.drawnColumns), '-'));
+    }
 }
 
 // A long paste of a few emoji asks once for each.

@@ -120,6 +120,10 @@ void ModelScreen::answerQuestions() {
     questions_ = Questions::answered;
 }
 
+void ModelScreen::endClustersAtQuestions() {
+    questionsEndClusters_ = true;
+}
+
 void ModelScreen::refuseQuestions() {
     questions_ = Questions::refused;
 }
@@ -235,6 +239,9 @@ void ModelScreen::putCodePoint(const std::string& bytes, std::int32_t columns) {
         }
         continues = !reader.take(bytes, 0).startsCluster;
     }
+    if (std::exchange(clusterEnded_, false) && columns == 0) {
+        columns = 1;
+    }
     const std::string cluster = continues ? lastCluster_ + bytes : bytes;
     const std::int32_t own = drawnAs(cluster);
     if (continues && own >= 0) {
@@ -288,9 +295,14 @@ std::size_t ModelScreen::feedEscape(std::string_view bytes) {
     // A question draws nothing: the cluster drawn last may still grow.
     if (bytes[end] == 'n' || bytes[end] == 'c') {
         answer(bytes[end], parameter);
+        if (questionsEndClusters_ && !lastCluster_.empty() && cursor_ == afterLastCluster_) {
+            clusterEnded_ = true;
+            lastCluster_.clear();
+        }
     } else {
         obey(bytes[end], parameter);
         lastCluster_.clear();
+        clusterEnded_ = false;
     }
     return end + 1;
 }
@@ -481,6 +493,9 @@ ScriptedTerminal::ScriptedTerminal(Settings settings)
     : settings_(std::move(settings)), screen_(settings_.columns, settings_.utf8, settings_.refuse) {
     for (const auto& [cluster, columns] : settings_.drawnAs) {
         screen_.drawAs(cluster, columns);
+    }
+    if (settings_.questionsEndClusters) {
+        screen_.endClustersAtQuestions();
     }
     if (settings_.answersQueries) {
         screen_.answerQuestions();

@@ -61,6 +61,9 @@ public:
     // terminal that cannot answer would never be asked them.
     void answerQuestions();
     void refuseQuestions();
+    // A question ends the cluster being drawn, as xterm.js ends it at every control sequence:
+    // what would have continued it is drawn as a character of its own, a mark one column wide.
+    void endClustersAtQuestions();
     // A window this many rows tall: the rows above it have scrolled away, and no move
     // reaches them.
     void setHeight(std::int32_t rows);
@@ -114,6 +117,9 @@ private:
     std::int32_t lastClusterColumns_ = 0;
     enum class Questions : std::uint8_t { ignored, answered, refused };
     Questions questions_ = Questions::ignored;
+    bool questionsEndClusters_ = false;
+    // A question ended the cluster drawn last.
+    bool clusterEnded_ = false;
     std::int32_t height_ = 0;
     // The first row the window shows.
     std::int32_t top_ = 0;
@@ -146,6 +152,8 @@ public:
         bool answersWhenScripted = false;
         // A resize wraps the rows again at the new width (VTE, kitty, tmux), rather than cut them (xterm).
         bool rewraps = false;
+        // A question ends the cluster being drawn (see ModelScreen::endClustersAtQuestions).
+        bool questionsEndClusters = false;
         // Clusters the terminal draws in widths of its own (see ModelScreen::drawAs).
         std::vector<std::pair<std::string, std::int32_t>> drawnAs;
         ModelScreen::Refusal refuse;
