@@ -171,6 +171,8 @@ bool endStopInForeground() {
     }
     state.stopPending = 0;
     state.continued = state.continued + 1;
+    // A resize while the game was stopped signalled the job in front then, not the game.
+    state.windowResized = 1;
     // The player may have changed the settings while the game was stopped:
     // those are the ones to play with and to give back.
     if (state.held != 0 && tcgetattr(state.fd, &state.original) == 0) {

@@ -743,6 +743,79 @@ TEST(TerminalContinue, AContinueJustBeforeTheWaitStillShowsTheLineAgain) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "6: the line was not shown again after the continue";
 }
 
+// In the job: the width read, a stop, and the width read again once continued.
+[[noreturn]] void readWidthAroundAStop(int slave) {
+    installSignalHandlers();
+    if (!holdTerminal(slave)) {
+        _exit(4);
+    }
+    takeTerminal();
+    const auto terminal = openByteTerminal(slave, slave);
+    if (terminal->columns() != 80) {
+        _exit(3);
+    }
+    std::raise(SIGTSTP); // returns once the job-control parent has continued the game
+    const std::int32_t width = terminal->columns();
+    releaseTerminal();
+    _exit(width == 25 ? 0 : 1);
+}
+
+// The job-control parent: takes the terminal while the job is stopped, narrows the window (the
+// SIGWINCH goes to its own group, not the job's), gives the terminal back and continues the job.
+int narrowWhileStopped(int master, int slave, pid_t job) {
+    int status = 0;
+    if (waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) {
+        return 5;
+    }
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 25;
+    if (tcsetpgrp(slave, getpgrp()) != 0 || ioctl(master, TIOCSWINSZ, &size) != 0 ||
+        tcsetpgrp(slave, job) != 0) {
+        return 6;
+    }
+    kill(job, SIGCONT);
+    // qemu-user at times delivers a stop raised inside its own handler twice: continue it again.
+    while (waitpid(job, &status, WUNTRACED) == job && WIFSTOPPED(status)) {
+        kill(job, SIGCONT);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 9;
+}
+
+// A window resized while the game was stopped signalled the shell in front, not the game: once
+// continued, the width is the window's.
+TEST(TerminalContinue, TheWidthIsReadAgainAfterAContinue) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int master = -1;
+        int slave = -1;
+        if (!openPseudoTerminal(master, slave) || setsid() < 0 || ioctl(slave, TIOCSCTTY, 0) != 0) {
+            _exit(2);
+        }
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = 80;
+        signal(SIGTTOU, SIG_IGN);
+        if (ioctl(master, TIOCSWINSZ, &size) != 0) {
+            _exit(2);
+        }
+        const pid_t job = fork();
+        if (job == 0) {
+            setpgid(0, 0);
+            signal(SIGTTOU, SIG_DFL);
+            readWidthAroundAStop(slave);
+        }
+        setpgid(job, job);
+        tcsetpgrp(slave, job);
+        _exit(narrowWhileStopped(master, slave, job));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the width was the one before the stop";
+}
+
 // Runs the game with standard input from a file holding `input` and the output
 // redirected, standard error captured; returns the wait status and what was on
 // standard error.
