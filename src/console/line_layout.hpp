@@ -3,6 +3,7 @@
 // terminal's width, rows and wraps, the cursor, and the moves between places.
 #pragma once
 
+#include "console/line_places.hpp"
 #include "console/text.hpp"
 
 #include <cstdint>
@@ -13,37 +14,6 @@
 namespace goblins {
 
 class KeptText;
-
-// Where on screen, counted from the prompt's first row; a column equal to
-// the width is the right margin with the wrap still to come.
-struct Position {
-    std::int32_t row;
-    std::int32_t column;
-    bool operator==(const Position& other) const { return row == other.row && column == other.column; }
-    bool operator!=(const Position& other) const { return !(*this == other); }
-};
-
-// What one Backspace takes back: an extended grapheme cluster, a control
-// byte, a stand-in for a broken sequence, a tab.
-struct Cluster {
-    std::size_t start;
-    Position at;
-    Position end;
-    std::int32_t columns;
-    bool unsure;
-    // Worth asking the terminal how wide it drew it.
-    bool disputed;
-    // How the text read up to its start.
-    TextReader before;
-};
-
-// A place the text can be laid out again from: a cluster's start, where it
-// stood on screen, and how the text read up to it.
-struct Resume {
-    std::size_t start = 0;
-    Position cursor{0, 0};
-    TextReader reader = TextReader();
-};
 
 // Text laid out from a resume point: its last cluster, if any, and the
 // cursor and the reader after it.

@@ -3,7 +3,8 @@
 // layout can be found again from.
 #pragma once
 
-#include "console/line_layout.hpp"
+#include "console/line_places.hpp"
+#include "console/text.hpp"
 
 #include <cstddef>
 #include <string>
