@@ -22,13 +22,13 @@ struct Position {
 // What one Backspace takes back: an extended grapheme cluster, a control
 // byte, a stand-in for a broken sequence, a tab.
 struct Cluster {
-    std::size_t start;
-    Position at;
-    Position end;
-    std::int32_t columns;
-    bool unsure;
+    std::size_t start = 0;
+    Position at{0, 0};
+    Position end{0, 0};
+    std::int32_t columns = 0;
+    bool unsure = false;
     // Worth asking the terminal how wide it drew it.
-    bool disputed;
+    bool disputed = false;
     // How the text read up to its start.
     TextReader before;
 };
