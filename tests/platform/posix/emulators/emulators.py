@@ -145,6 +145,14 @@ class Emulator:
         """The text as the emulator's rows give it back."""
         return text
 
+    def kill_window(self):
+        """Kills the window's process outright: xterm's own exit, for the child just ended,
+        and a SIGTERM's handler can deadlock it (seen once in about ten runs of the stage)."""
+        if self.process:
+            self.process.kill()
+            self.process.wait()
+            self.process = None
+
 
 class Vte(Emulator):
     """GNOME's VTE widget in this process, keys fed with feed_child, rows read with
@@ -336,12 +344,7 @@ class XTerm(Emulator):
         return text.replace("\u200d", "")
 
     def stop(self):
-        # Killed outright: xterm's own exit, for the child just ended, and a SIGTERM's
-        # handler can deadlock it (seen once in about ten runs of the stage).
-        if self.process:
-            self.process.kill()
-            self.process.wait()
-            self.process = None
+        self.kill_window()
 
 
 class Kitty(Emulator):
@@ -395,10 +398,7 @@ class Kitty(Emulator):
         self.remote("resize-os-window", "--unit", "cells", "--width", str(columns), "--height", str(rows))
 
     def stop(self):
-        if self.process:
-            self.process.kill()
-            self.process.wait()
-            self.process = None
+        self.kill_window()
 
 
 class Tmux(Emulator):
